@@ -4,13 +4,17 @@
 
 #include "Arguments.h"
 #include "DownloadCommand.h"
+#include "EvaluateCommand.h"
 #include "RequestCommand.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: tarnwick-inspect request --api URL [--ca FILE] [--exe-path PATH] [--locale NAME]\n"
-    "       tarnwick-inspect download URL [--ca FILE] [--to DIR] [--name NAME]\n";
+    "       tarnwick-inspect download URL [--ca FILE] [--to DIR] [--name NAME]\n"
+    "       tarnwick-inspect evaluate --response FILE [--machine PROFILE.reg] [--ram-mb N]\n"
+    "                [--disk-mb N] [--process NAME]... [--wizard DLM|ISV]\n"
+    "                [--api URL [--ca FILE]]\n";
 
 }  // namespace
 
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
     try {
         if (words[0] == "request") return inspect::RunRequestCommand(rest);
         if (words[0] == "download") return inspect::RunDownloadCommand(rest);
+        if (words[0] == "evaluate") return inspect::RunEvaluateCommand(rest);
         std::cerr << "tarnwick-inspect: unknown command " << words[0] << '\n' << kUsage;
     } catch (const inspect::UsageError& error) {
         std::cerr << "tarnwick-inspect: " << error.what() << '\n' << kUsage;
