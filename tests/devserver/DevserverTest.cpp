@@ -1,79 +1,96 @@
 // Drives a real tarnwick-devserver over HTTPS, the way the project's own tests and demo do.
 
-#include "ServerHarness.hpp"
-
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "HttpsClient.h"
+#include "support/DevServerProcess.h"
+#include "support/TempFolder.h"
+
 namespace devserver_test {
 namespace {
 
 using nlohmann::json;
+using testing_support::DevServerProcess;
+using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
 const fs::path kRoot = TARNWICK_DEVSERVER_ROOT;
 // SHA-256 of "abc", the concatenation of data "1" = "a" and "2" = "bc" below.
 const std::string kAbcDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-std::string analyticsBody(const json& data) {
+std::string AnalyticsBody(const json& data) {
     return json{{"table", "zb_analytics"}, {"data", data.dump()}}.dump();
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 class DevserverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<TempDir>();
-        server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
-            "--root", kRoot.string(), "--port", "0", "--tls-dir", tlsDir().string(), "--log",
-            logFile().string(), "--san", "devserver.test"});
-        port_ = server_->waitForPort();
+        dir_ = std::make_unique<TempFolder>();
+        server_ = std::make_unique<DevServerProcess>(std::vector<std::string>{
+            "--root", kRoot.string(), "--port", "0", "--tls-dir", TlsDir().string(), "--log",
+            LogFile().string(), "--san", "devserver.test"});
+        port_ = server_->WaitForPort();
     }
 
     static void TearDownTestSuite() {
-        EXPECT_EQ(server_->terminate(), 0) << "SIGTERM must end the server cleanly";
+        EXPECT_EQ(server_->Terminate(), 0) << "SIGTERM must end the server cleanly";
         server_.reset();
         dir_.reset();
     }
 
-    void SetUp() override { ASSERT_EQ(control("reset").status, 200); }
+    void SetUp() override { ASSERT_EQ(Control("reset").status, 200); }
 
-    static fs::path tlsDir() { return dir_->path() / "tls"; }
-    static fs::path logFile() { return dir_->path() / "requests.jsonl"; }
-    static std::string url(const std::string& path, const std::string& host = "localhost") {
+    static fs::path TlsDir() { return dir_->FsPath() / "tls"; }
+    static fs::path LogFile() { return dir_->FsPath() / "requests.jsonl"; }
+    static std::string Url(const std::string& path, const std::string& host = "localhost") {
         return "https://" + host + ":" + std::to_string(port_) + path;
     }
 
-    Reply request(const std::string& method, const std::string& path,
+    Reply Request(const std::string& method, const std::string& path,
                   std::optional<std::string> body = std::nullopt,
                   std::vector<std::string> headers = {}) {
-        return client_.send(Call{.method = method,
-                                 .url = url(path),
+        return client_.Send(Call{.method = method,
+                                 .url = Url(path),
                                  .headers = std::move(headers),
                                  .body = std::move(body)});
     }
 
-    Reply control(const std::string& action, const json& body = json::object()) {
-        return request("POST", "/_control/" + action, body.dump(),
+    Reply Control(const std::string& action, const json& body = json::object()) {
+        return Request("POST", "/_control/" + action, body.dump(),
                        {"Content-Type: application/json"});
     }
 
-    json logged() {
-        Reply reply = control("log");
+    json Logged() {
+        Reply reply = Control("log");
         EXPECT_EQ(reply.status, 200);
         return json::parse(reply.body);
     }
 
-    static inline std::unique_ptr<TempDir> dir_;
-    static inline std::unique_ptr<ServerProcess> server_;
+    static inline std::unique_ptr<TempFolder> dir_;
+    static inline std::unique_ptr<DevServerProcess> server_;
     static inline int port_ = 0;
-    HttpsClient client_{(tlsDir() / "ca.pem").string()};
+    HttpsClient client_{(TlsDir() / "ca.pem").string()};
 };
 
 TEST_F(DevserverTest, CertificateVerifiesForExactlyTheNamesItCarries) {
@@ -86,9 +103,9 @@ TEST_F(DevserverTest, CertificateVerifiesForExactlyTheNamesItCarries) {
                           Case{"devserver.test", CURLE_OK},
                           Case{"elsewhere.test", CURLE_PEER_FAILED_VERIFICATION}}) {
         SCOPED_TRACE(c.host);
-        Call call{.url = url("/f/hello.txt", c.host)};
+        Call call{.url = Url("/f/hello.txt", c.host)};
         call.resolve = {"devserver.test" + loopback, "elsewhere.test" + loopback};
-        Reply reply = client_.send(call);
+        Reply reply = client_.Send(call);
         EXPECT_EQ(reply.code, c.expected) << curl_easy_strerror(reply.code);
         if (c.expected == CURLE_OK) {
             EXPECT_EQ(reply.body, "hello\n");
@@ -97,12 +114,12 @@ TEST_F(DevserverTest, CertificateVerifiesForExactlyTheNamesItCarries) {
 }
 
 TEST_F(DevserverTest, HeadersAreLoggedAsSentInArrivalOrder) {
-    Reply reply = request("POST", "/zbd", "{}", {"X-B: second-letter", "X-A: first-letter"});
+    Reply reply = Request("POST", "/zbd", "{}", {"X-B: second-letter", "X-A: first-letter"});
     ASSERT_EQ(reply.status, 200);
     ASSERT_FALSE(reply.sentHeaderLines.empty());
 
     std::vector<std::string> sent(reply.sentHeaderLines.begin() + 1, reply.sentHeaderLines.end());
-    const json entries = logged();
+    const json entries = Logged();
     std::vector<std::string> seen;
     for (const auto& pair : entries.at(0).at("headers")) {
         seen.push_back(pair.at(0).get<std::string>() + ": " + pair.at(1).get<std::string>());
@@ -122,9 +139,9 @@ TEST_F(DevserverTest, PathAndQueryAreLoggedSeparately) {
                                   {"/o?", "/o", ""},
                                   {"/zbd?x=%20y?z", "/zbd", "x=%20y?z"}};
     for (const Case& c : cases) {
-        request("POST", c.target, "");
+        Request("POST", c.target, "");
     }
-    json entries = logged();
+    json entries = Logged();
     ASSERT_EQ(entries.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].target);
@@ -148,25 +165,25 @@ TEST_F(DevserverTest, AnalyticsSignatureMustMatchTheDataSent) {
     const std::vector<Case> cases{
         {"signed",
          {"Authorization: Signature=" + kAbcDigest},
-         analyticsBody(signedData),
+         AnalyticsBody(signedData),
          true,
          signedData},
         {"values swapped",
          {"Authorization: Signature=" + kAbcDigest},
-         analyticsBody({{"1", "bc"}, {"2", "a"}}),
+         AnalyticsBody({{"1", "bc"}, {"2", "a"}}),
          false,
          {{"1", "bc"}, {"2", "a"}}},
         {"uppercase hex",
          {"Authorization: Signature=" + upperDigest},
-         analyticsBody(signedData),
+         AnalyticsBody(signedData),
          false,
          signedData},
         {"bare digest",
          {"Authorization: " + kAbcDigest},
-         analyticsBody(signedData),
+         AnalyticsBody(signedData),
          false,
          signedData},
-        {"no authorization", {}, analyticsBody(signedData), false, signedData},
+        {"no authorization", {}, AnalyticsBody(signedData), false, signedData},
         {"data is not JSON",
          {"Authorization: Signature=" + kAbcDigest},
          json{{"table", "zb_analytics"}, {"data", "{oops"}}.dump(),
@@ -184,9 +201,9 @@ TEST_F(DevserverTest, AnalyticsSignatureMustMatchTheDataSent) {
          nullptr},
     };
     for (const Case& c : cases) {
-        request("POST", "/zbd", c.body, c.headers);
+        Request("POST", "/zbd", c.body, c.headers);
     }
-    json entries = logged();
+    json entries = Logged();
     ASSERT_EQ(entries.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -197,8 +214,8 @@ TEST_F(DevserverTest, AnalyticsSignatureMustMatchTheDataSent) {
 }
 
 TEST_F(DevserverTest, ScriptedAnswersComeInOrderThenTheNormalAnswerResumes) {
-    const std::string config = readText(kRoot / "config.json");
-    ASSERT_EQ(control("script", json::parse(R"({"/o": [
+    const std::string config = ReadText(kRoot / "config.json");
+    ASSERT_EQ(Control("script", json::parse(R"({"/o": [
         {"status": 503, "body": "busy", "content_type": "text/plain"},
         {"drop": true},
         {"body": "{\"i\":{}}"}]})"))
@@ -218,55 +235,55 @@ TEST_F(DevserverTest, ScriptedAnswersComeInOrderThenTheNormalAnswerResumes) {
         SCOPED_TRACE(i);
         // Fresh connections: libcurl silently retries a request whose reused connection closes,
         // which would swallow the drop.
-        Call call{.method = "POST", .url = url("/o"), .body = "{}"};
+        Call call{.method = "POST", .url = Url("/o"), .body = "{}"};
         call.freshConnection = true;
-        Reply reply = client_.send(call);
+        Reply reply = client_.Send(call);
         EXPECT_EQ(reply.code == CURLE_OK, expected[i].answered) << curl_easy_strerror(reply.code);
         EXPECT_EQ(reply.status, expected[i].status);
         EXPECT_EQ(reply.body, expected[i].body);
         EXPECT_EQ(reply.contentType, expected[i].contentType);
     }
-    EXPECT_EQ(logged().size(), expected.size()) << "a dropped request is still logged";
+    EXPECT_EQ(Logged().size(), expected.size()) << "a dropped request is still logged";
 }
 
 TEST_F(DevserverTest, ScriptReplacesOnlyThePathsItNames) {
-    ASSERT_EQ(control("script", {{"/o", {{{"status", 501}}, {{"status", 501}}}},
+    ASSERT_EQ(Control("script", {{"/o", {{{"status", 501}}, {{"status", 501}}}},
                                  {"/zbd", {{{"status", 500}}}}})
                   .status,
               200);
-    ASSERT_EQ(control("script", {{"/o", {{{"status", 502}}}}}).status, 200);
+    ASSERT_EQ(Control("script", {{"/o", {{{"status", 502}}}}}).status, 200);
 
-    EXPECT_EQ(request("POST", "/o", "").status, 502);
-    EXPECT_EQ(request("POST", "/o", "").status, 200);
-    EXPECT_EQ(request("POST", "/zbd", "").status, 500);
-    EXPECT_EQ(request("POST", "/zbd", "").status, 200);
+    EXPECT_EQ(Request("POST", "/o", "").status, 502);
+    EXPECT_EQ(Request("POST", "/o", "").status, 200);
+    EXPECT_EQ(Request("POST", "/zbd", "").status, 500);
+    EXPECT_EQ(Request("POST", "/zbd", "").status, 200);
 }
 
 TEST_F(DevserverTest, MalformedScriptIsRefusedAndChangesNothing) {
-    ASSERT_EQ(control("script", {{"/o", {{{"status", 503}}}}}).status, 200);
+    ASSERT_EQ(Control("script", {{"/o", {{{"status", 503}}}}}).status, 200);
     for (const std::string body :
          {R"({"/o": {"status": 200}})", R"({"/o": [{"status": "200"}]})",
           R"({"/o": [{"status": 200, "delay": 5}]})", R"({"/o": [{"delay_ms": -1}]})",
           R"({"/o": [{"status": 99}]})", R"({"/o": [1]})", R"(["/o"])", "{oops"}) {
         SCOPED_TRACE(body);
-        EXPECT_EQ(request("POST", "/_control/script", body).status, 400);
+        EXPECT_EQ(Request("POST", "/_control/script", body).status, 400);
     }
-    EXPECT_EQ(request("POST", "/o", "").status, 503);
+    EXPECT_EQ(Request("POST", "/o", "").status, 503);
 }
 
 TEST_F(DevserverTest, DelayedAnswerHoldsUpOnlyItsOwnConnection) {
     const auto delay = std::chrono::milliseconds(1500);
-    ASSERT_EQ(control("script", {{"/zbd", {{{"delay_ms", delay.count()}}}}}).status, 200);
+    ASSERT_EQ(Control("script", {{"/zbd", {{{"delay_ms", delay.count()}}}}}).status, 200);
     auto slow = std::async(std::launch::async, [] {
-        HttpsClient other((tlsDir() / "ca.pem").string());
-        return other.send(Call{.method = "POST", .url = url("/zbd"), .body = ""});
+        HttpsClient other((TlsDir() / "ca.pem").string());
+        return other.Send(Call{.method = "POST", .url = Url("/zbd"), .body = ""});
     });
     // The request is logged before its delay starts, so this says the server is now waiting.
     const auto giveUp = std::chrono::steady_clock::now() + delay;
-    while (logged().empty() && std::chrono::steady_clock::now() < giveUp) {
+    while (Logged().empty() && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    Reply quick = request("GET", "/f/hello.txt");
+    Reply quick = Request("GET", "/f/hello.txt");
     Reply delayed = slow.get();
 
     EXPECT_EQ(quick.status, 200);
@@ -276,7 +293,7 @@ TEST_F(DevserverTest, DelayedAnswerHoldsUpOnlyItsOwnConnection) {
 }
 
 TEST_F(DevserverTest, RoutesAnswerFilesConfigAndRefusals) {
-    const std::string config = readText(kRoot / "config.json");
+    const std::string config = ReadText(kRoot / "config.json");
     struct Case {
         std::string method, path;
         long status;
@@ -301,7 +318,7 @@ TEST_F(DevserverTest, RoutesAnswerFilesConfigAndRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.path);
-        Reply reply = request(c.method, c.path,
+        Reply reply = Request(c.method, c.path,
                               c.method == "POST" ? std::optional<std::string>("") : std::nullopt);
         EXPECT_EQ(reply.code, CURLE_OK);
         EXPECT_EQ(reply.status, c.status);
@@ -343,7 +360,7 @@ TEST_F(DevserverTest, FileQueriesMakeTheFaultsOfRealServers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        Reply reply = request("GET", c.path);
+        Reply reply = Request("GET", c.path);
         EXPECT_EQ(reply.code, c.code);
         EXPECT_EQ(reply.status, c.status);
         if (c.path.find("slow_ms") != std::string::npos) {
@@ -361,7 +378,7 @@ TEST_F(DevserverTest, FileQueriesMakeTheFaultsOfRealServers) {
 }
 
 TEST_F(DevserverTest, HeadAnnouncesTheFileWithoutSendingIt) {
-    Reply reply = request("HEAD", "/f/hello.txt");
+    Reply reply = Request("HEAD", "/f/hello.txt");
     EXPECT_EQ(reply.code, CURLE_OK);
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "");
@@ -374,7 +391,7 @@ TEST_F(DevserverTest, ContinueIsSentBeforeTheBodyIsRead) {
     for (const std::string path : {"/zbd", "/_control/script"}) {
         SCOPED_TRACE(path);
         Reply reply =
-            request("POST", path, "{}", {"Content-Type: application/json", "Expect: 100-continue"});
+            Request("POST", path, "{}", {"Content-Type: application/json", "Expect: 100-continue"});
         EXPECT_EQ(reply.status, 200);
         ASSERT_FALSE(reply.responseHeaderLines.empty());
         EXPECT_EQ(reply.responseHeaderLines.front(), "HTTP/1.1 100 Continue");
@@ -383,29 +400,29 @@ TEST_F(DevserverTest, ContinueIsSentBeforeTheBodyIsRead) {
 
 TEST_F(DevserverTest, LargeBodiesArriveWhole) {
     std::string body(3 * 1024 * 1024, 'x');
-    Reply reply = request("POST", "/zbd", body);
+    Reply reply = Request("POST", "/zbd", body);
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(logged().at(0).at("body").get<std::string>().size(), body.size());
+    EXPECT_EQ(Logged().at(0).at("body").get<std::string>().size(), body.size());
 }
 
 TEST_F(DevserverTest, ConnectionsAreKeptAlive) {
-    HttpsClient client((tlsDir() / "ca.pem").string());
-    Reply first = client.send(Call{.url = url("/f/hello.txt")});
-    Reply second = client.send(Call{.method = "POST", .url = url("/zbd"), .body = ""});
+    HttpsClient client((TlsDir() / "ca.pem").string());
+    Reply first = client.Send(Call{.url = Url("/f/hello.txt")});
+    Reply second = client.Send(Call{.method = "POST", .url = Url("/zbd"), .body = ""});
     EXPECT_EQ(first.newConnections, 1);
     EXPECT_EQ(second.newConnections, 0);
 }
 
 TEST_F(DevserverTest, ControlLogMatchesTheLogFileAndResetEmptiesItAndTheScripts) {
-    request("POST", "/o?from=test", "");
-    request("GET", "/f/hello.txt");
-    json entries = logged();
+    Request("POST", "/o?from=test", "");
+    Request("GET", "/f/hello.txt");
+    json entries = Logged();
     ASSERT_EQ(entries.size(), 2u) << "control requests are not logged";
     EXPECT_EQ(entries[0].at("path"), "/o");
     EXPECT_EQ(entries[1].at("path"), "/f/hello.txt");
 
     std::vector<json> fileLines;
-    std::istringstream file(readText(logFile()));
+    std::istringstream file(ReadText(LogFile()));
     for (std::string line; std::getline(file, line);) {
         fileLines.push_back(json::parse(line));
     }
@@ -413,59 +430,69 @@ TEST_F(DevserverTest, ControlLogMatchesTheLogFileAndResetEmptiesItAndTheScripts)
     EXPECT_EQ(fileLines[fileLines.size() - 2], entries[0]);
     EXPECT_EQ(fileLines[fileLines.size() - 1], entries[1]);
 
-    ASSERT_EQ(control("script", {{"/o", {{{"status", 503}}}}}).status, 200);
-    Reply reset = control("reset");
+    ASSERT_EQ(Control("script", {{"/o", {{{"status", 503}}}}}).status, 200);
+    Reply reset = Control("reset");
     EXPECT_EQ(reset.status, 200);
     EXPECT_EQ(json::parse(reset.body), json::object());
-    EXPECT_EQ(logged(), json::array());
-    EXPECT_EQ(request("POST", "/o", "").status, 200);
+    EXPECT_EQ(Logged(), json::array());
+    EXPECT_EQ(Request("POST", "/o", "").status, 200);
 }
 
 // Test programs run in parallel and share one certificate folder, so servers often start
 // together; they must agree on one CA, and that CA must stay put for later servers.
 TEST(DevserverCertificates, ServersStartingTogetherShareOneLastingCa) {
-    TempDir dir;
-    const fs::path tls = dir.path() / "tls";
-    writeText(dir.path() / "script.json", R"({"/zbd": [{"status": 418}]})");
+    TempFolder dir;
+    const fs::path tls = dir.FsPath() / "tls";
+    WriteText(dir.FsPath() / "script.json", R"({"/zbd": [{"status": 418}]})");
     auto start = [&](std::vector<std::string> extra) {
         std::vector<std::string> args{"--root",    kRoot.string(),
                                       "--tls-dir", tls.string(),
-                                      "--script",  (dir.path() / "script.json").string()};
+                                      "--script",  (dir.FsPath() / "script.json").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        return std::make_unique<ServerProcess>(args);
+        return std::make_unique<DevServerProcess>(args);
     };
-    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<std::unique_ptr<DevServerProcess>> servers;
     for (int i = 0; i < 3; ++i) {
         servers.push_back(start({}));
     }
     std::vector<int> ports;
     for (auto& server : servers) {
-        ports.push_back(server->waitForPort());
+        ports.push_back(server->WaitForPort());
     }
-    const std::string ca = readText(tls / "ca.pem");
+    const std::string ca = ReadText(tls / "ca.pem");
 
     // A later server asking for another name gets it without disturbing the CA.
     servers.push_back(start({"--san", "later.test"}));
-    ports.push_back(servers.back()->waitForPort());
-    EXPECT_EQ(readText(tls / "ca.pem"), ca);
+    ports.push_back(servers.back()->WaitForPort());
+    EXPECT_EQ(ReadText(tls / "ca.pem"), ca);
 
     HttpsClient client((tls / "ca.pem").string());
     for (int port : ports) {
         SCOPED_TRACE(port);
         const std::string base = "https://localhost:" + std::to_string(port);
-        Reply file = client.send(Call{.url = base + "/f/hello.txt"});
+        Reply file = client.Send(Call{.url = base + "/f/hello.txt"});
         EXPECT_EQ(file.code, CURLE_OK) << curl_easy_strerror(file.code);
-        EXPECT_EQ(client.send(Call{.method = "POST", .url = base + "/zbd", .body = ""}).status, 418)
+        EXPECT_EQ(client.Send(Call{.method = "POST", .url = base + "/zbd", .body = ""}).status, 418)
             << "the --script file applies";
     }
     Call renamed{.url = "https://later.test:" + std::to_string(ports.back()) + "/f/hello.txt"};
     renamed.resolve = {"later.test:" + std::to_string(ports.back()) + ":127.0.0.1"};
-    EXPECT_EQ(client.send(renamed).code, CURLE_OK);
+    EXPECT_EQ(client.Send(renamed).code, CURLE_OK);
 
     // The client still holds idle keep-alive connections to each: shutdown must not wait on them.
     for (auto& server : servers) {
-        EXPECT_EQ(server->terminate(), 0);
+        EXPECT_EQ(server->Terminate(), 0);
     }
+}
+
+// A server that cannot start must be reported at once with its exit code, not waited for.
+TEST(DevserverProcess, ServerThatExitsBeforeListeningIsReportedNotAwaited) {
+    TempFolder dir;
+    DevServerProcess server({"--root", (dir.FsPath() / "missing").string()});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(server.WaitForPort(), std::runtime_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(server.Terminate(), 2) << "a usage error ends the server with 2";
 }
 
 }  // namespace
