@@ -9,18 +9,14 @@
 
 #include "api/FolderPlaceholders.h"
 #include "platform/System.h"
+#include "ui/Colour.h"
 
 class Package;
 namespace ui {
 class Image;
 }
 
-struct Colour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Colour&, const Colour&) = default;
-};
+using Colour = ui::Colour;
 
 // Page sets the wizard can be built as.
 inline constexpr int kWizardTypeUnknown = 0;

@@ -1,0 +1,266 @@
+#include "ui/headless/Driver.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "ui/LinkMarkup.h"
+#include "ui/Messages.h"
+#include "ui/headless/HeadlessDialog.h"
+
+namespace ui::headless {
+
+namespace {
+
+bool IsButtonLike(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::LinkButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The radio buttons of the group that holds `id`: from the group's first button up to the next
+// control that starts a group, as the dialog manager groups them.
+std::vector<int> RadioGroupOf(const DialogTemplate& dialogTemplate, int id) {
+    std::vector<int> group;
+    bool holdsId = false;
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        if ((control.style & kStyleGroup) != 0) {
+            if (holdsId) break;
+            group.clear();
+        }
+        if (control.kind == ControlKind::RadioButton) group.push_back(control.id);
+        if (control.id == id) holdsId = true;
+    }
+    return holdsId ? group : std::vector<int>{id};
+}
+
+}  // namespace
+
+HeadlessDialog* Driver::TopWindow() const {
+    return OnOwner([this]() -> HeadlessDialog* {
+        for (HeadlessDialog* dialog : backend_.Dialogs()) {
+            if (dialog->Parent() == nullptr && dialog->IsShown()) return dialog;
+        }
+        return nullptr;
+    });
+}
+
+HeadlessDialog* Driver::WindowWith(int controlId) const {
+    return OnOwner([this, controlId]() -> HeadlessDialog* {
+        HeadlessDialog* found = nullptr;
+        for (HeadlessDialog* dialog : backend_.Dialogs()) {
+            const ControlState* control = dialog->Control(controlId);
+            if (control == nullptr || !dialog->IsShown()) continue;
+            // A page made after its parent lies on top of it.
+            found = dialog;
+        }
+        return found;
+    });
+}
+
+bool Driver::Reachable(const HeadlessDialog* window, int controlId) const {
+    if (window == nullptr || !window->IsShown() || !window->IsEnabledWindow()) return false;
+    const ControlState* control = window->Control(controlId);
+    return control != nullptr && control->visible && control->enabled;
+}
+
+bool Driver::IsReachable(int controlId) const {
+    return OnOwner([&] { return Reachable(WindowWith(controlId), controlId); });
+}
+
+bool Driver::Click(int controlId) {
+    return OnOwner([&] {
+        HeadlessDialog* window = WindowWith(controlId);
+        if (!Reachable(window, controlId)) return false;
+        ControlState& control = *window->Control(controlId);
+        if (!IsButtonLike(control.source.kind)) return false;
+        if (control.source.kind == ControlKind::CheckBox) control.checked = !control.checked;
+        if (control.source.kind == ControlKind::RadioButton) {
+            for (int member : RadioGroupOf(window->Template(), controlId)) {
+                window->SetCheck(member, member == controlId);
+            }
+        }
+        window->SetFocus(controlId);
+        window->Handler().OnCommand(controlId, kBnClicked);
+        return true;
+    });
+}
+
+bool Driver::SelectComboItem(int controlId, const std::wstring& text) {
+    return OnOwner([&] {
+        HeadlessDialog* window = WindowWith(controlId);
+        if (!Reachable(window, controlId)) return false;
+        ControlState& control = *window->Control(controlId);
+        if (control.source.kind != ControlKind::ComboBox) return false;
+        const auto found = std::find(control.items.begin(), control.items.end(), text);
+        if (found == control.items.end()) return false;
+        control.selection = static_cast<int>(found - control.items.begin());
+        window->SetFocus(controlId);
+        window->Handler().OnCommand(controlId, kCbnSelChange);
+        return true;
+    });
+}
+
+bool Driver::SetCheck(int controlId, bool checked) {
+    if (!IsReachable(controlId)) return false;
+    if (IsChecked(controlId) == checked) return true;
+    return Click(controlId);
+}
+
+bool Driver::ClickLink(int controlId, std::size_t linkIndex) {
+    return OnOwner([&] {
+        HeadlessDialog* window = WindowWith(controlId);
+        if (!Reachable(window, controlId)) return false;
+        const ControlState& control = *window->Control(controlId);
+        if (control.source.kind != ControlKind::SysLink) return false;
+        const LinkText parsed = ParseLinkMarkup(control.text);
+        if (linkIndex >= parsed.links.size()) return false;
+        window->Handler().OnNotify(controlId, kNmClick, parsed.links[linkIndex].url);
+        return true;
+    });
+}
+
+bool Driver::ClickUrl(int controlId, const std::wstring& url) {
+    return OnOwner([&] {
+        HeadlessDialog* window = WindowWith(controlId);
+        if (!Reachable(window, controlId)) return false;
+        const ControlState& control = *window->Control(controlId);
+        if (control.source.kind != ControlKind::RichEdit || url.empty() ||
+            control.text.find(url) == std::wstring::npos) {
+            return false;
+        }
+        window->Handler().OnNotify(controlId, kNmClick, url);
+        return true;
+    });
+}
+
+bool Driver::Close() {
+    return OnOwner([&] {
+        HeadlessDialog* window = TopWindow();
+        if (window == nullptr) return false;
+        const std::vector<SystemMenuItem> menu = window->GetSystemMenuItems();
+        // Without a Close item the close box is disabled.
+        if (std::none_of(menu.begin(), menu.end(),
+                         [](const SystemMenuItem& item) { return item.command == kScClose; })) {
+            return false;
+        }
+        backend_.DeliverClose(*window);
+        return true;
+    });
+}
+
+bool Driver::ChooseSystemMenuItem(unsigned command) {
+    if (command == kScClose) return Close();
+    return OnOwner([&] {
+        HeadlessDialog* window = TopWindow();
+        if (window == nullptr) return false;
+        const std::vector<SystemMenuItem> menu = window->GetSystemMenuItems();
+        if (std::none_of(menu.begin(), menu.end(),
+                         [&](const SystemMenuItem& item) { return item.command == command; })) {
+            return false;
+        }
+        window->Handler().OnSysCommand(command);
+        return true;
+    });
+}
+
+void Driver::AnswerNextMessageBox(int answer) {
+    backend_.MessageBoxRecorder()->QueueAnswer(answer);
+}
+
+bool Driver::RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    if (backend_.IsOwnerThread()) return backend_.RunUntil(condition, timeout);
+    // Another thread runs the loop; this one only looks, now and then.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool Driver::WaitForControl(int controlId, std::chrono::milliseconds timeout) {
+    return RunUntil([&] { return IsReachable(controlId); }, timeout);
+}
+
+bool Driver::IsVisible(int controlId) const {
+    return OnOwner([&] {
+        return WindowWith(controlId) != nullptr &&
+               WindowWith(controlId)->IsControlVisible(controlId);
+    });
+}
+
+bool Driver::IsEnabled(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window != nullptr && window->IsControlEnabled(controlId);
+    });
+}
+
+std::wstring Driver::Text(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window ? window->GetText(controlId) : std::wstring();
+    });
+}
+
+bool Driver::IsChecked(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window != nullptr && window->GetCheck(controlId);
+    });
+}
+
+std::vector<std::wstring> Driver::Items(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window ? window->GetItems(controlId) : std::vector<std::wstring>();
+    });
+}
+
+int Driver::Selection(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window ? window->GetCurSel(controlId) : -1;
+    });
+}
+
+ProgressState Driver::Progress(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window ? window->GetProgress(controlId) : ProgressState{};
+    });
+}
+
+std::shared_ptr<const Image> Driver::ImageOf(int controlId) const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = WindowWith(controlId);
+        return window ? window->GetImage(controlId) : nullptr;
+    });
+}
+
+std::wstring Driver::Title() const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = TopWindow();
+        return window ? window->GetTitle() : std::wstring();
+    });
+}
+
+std::vector<SystemMenuItem> Driver::SystemMenu() const {
+    return OnOwner([&] {
+        const HeadlessDialog* window = TopWindow();
+        return window ? window->GetSystemMenuItems() : std::vector<SystemMenuItem>();
+    });
+}
+
+std::vector<ShownMessageBox> Driver::MessageBoxesShown() const {
+    return backend_.MessageBoxRecorder()->Shown();
+}
+
+}  // namespace ui::headless
