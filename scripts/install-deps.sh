@@ -7,6 +7,7 @@ packages=(
     nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost-dev libtinyxml2-dev libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
     curl nginx ca-certificates
+    qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -77,6 +77,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 wine32:i386 xvfb xauth
     cmake ninja-build dpkg-dev ca-certificates googletest nlohmann-json3-dev curl ccache
+    fonts-liberation2 fonts-wine
 )
 installed=$(dpkg-query -W -f='${db:Status-Status}\n' "${packages[@]}" 2> /dev/null |
     grep -c '^installed$' || true)
@@ -127,7 +128,8 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINELOADER=$wine64
 display_file=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$display_file" > /dev/null 2>&1 &
+# Wide enough for the showcase window at 150 %, which is drawn whole only on the screen.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3> "$display_file" > /dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [[ -s $display_file ]] && break
@@ -144,6 +146,20 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     timeout 120 wineserver -w
 fi
 timeout 120 "$wine64" winecfg -v win10
+timeout 120 wineserver -w
+# Wine draws the windows' frames itself, as there is no window manager, and has none to wait for.
+wine_reg() { timeout 60 "$wine64" reg add "$@" /f > /dev/null; }
+wine_reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N
+wine_reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+# The dialog font has no file under Wine: it is drawn in Liberation Sans, which has the Latin,
+# Polish, Czech, Turkish and Cyrillic letters of the showcase, instead of a face Wine picks by
+# chance. Captions are drawn in Tahoma and their buttons in Marlett, from fonts-wine; this Wine
+# finds them only in the prefix's own font folder.
+wine_reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "Microsoft Sans Serif" /t REG_SZ /d "Liberation Sans"
+for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
+    ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font"
+done
 timeout 120 wineserver -w
 # One server for the whole run; without a first program to start it, the first test waits.
 wineserver -p
@@ -200,6 +216,36 @@ export TARNWICK_TEST_MISMATCH_HOST=$mismatch_host
 # ---------------------------------------------------------------------------------------------
 log "tests under Wine ($test_preset)"
 ctest --preset "$test_preset"
+
+# ---------------------------------------------------------------------------------------------
+log "screenshots of the Win32 backend"
+set_dpi() {
+    wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1"
+    wine_reg 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$1"
+}
+# render_dialog fails when a text of the window lacks a glyph in its font: an empty box in a
+# picture is easy to miss.
+render() {
+    local out=$1
+    bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" "Z:${out//\//\\}"
+}
+shots=$repo/screenshots/win32
+rm -rf "$shots"
+mkdir -p "$shots"
+render_failed=false
+render "$shots/showcase.png" || render_failed=true
+# 150 %: the dialog font grows with the DPI, and the dialog units with it. The prefix outlives
+# this run, so it goes back to 96 whatever the render did.
+set_dpi 144
+render "$shots/showcase-150.png" || render_failed=true
+set_dpi 96
+for set in dlm isv bt-dlm bt-isv; do
+    bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --language-pages \
+        "$set" "Z:${shots//\//\\}" > /dev/null || render_failed=true
+done
+$render_failed && die "render_dialog failed: see the messages above"
+log "screenshots in $shots: $(cd "$shots" && echo *)"
 
 # The whole wizard must stay under 1 MiB: the leg fails above it.
 log "size of tarnwick.exe (32-bit)"

@@ -57,6 +57,8 @@ public:
     virtual void SetCurSel(int id, int index) = 0;
     virtual int GetCurSel(int id) const = 0;
     virtual std::vector<std::wstring> GetItems(int id) const = 0;
+    // Opens or closes the list of a combo box, as a click on its button does (CB_SHOWDROPDOWN).
+    virtual void ShowDropDown(int id, bool shown) = 0;
     // Progress bars. A marquee bar moves on its own every `intervalMs`.
     virtual void SetRange(int id, int low, int high) = 0;
     virtual void SetPos(int id, int position) = 0;

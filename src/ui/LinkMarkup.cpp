@@ -71,6 +71,7 @@ LinkText ParseLinkMarkup(const std::wstring& markup) {
                 }();
                 if (close != std::wstring::npos) {
                     Link link{markup.substr(tag->end, close - tag->end), tag->url};
+                    result.linkStarts.push_back(result.plainText.size());
                     result.plainText += link.text;
                     result.links.push_back(std::move(link));
                     at = close + 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Link {
 struct LinkText {
     std::wstring plainText;
     std::vector<Link> links;
+    // Where each link's text begins in `plainText`, in the order of `links`: what a backend
+    // that draws the links needs to tell them from the text around them.
+    std::vector<std::size_t> linkStarts;
 };
 
 // Reads `<a href="URL">text</a>` and `<a>text</a>` the way the platform's link control does:

@@ -148,6 +148,7 @@ TEST_F(HeadlessBackendTest, EveryControlKeepsWhatItIsGiven) {
     EXPECT_EQ(page->AddString(1000, L"Deutsch"), 1);
     page->SetCurSel(1000, 1);
     EXPECT_EQ(page->GetCurSel(1000), 1);
+    EXPECT_EQ(page->GetText(1000), L"Deutsch") << "a drop-down list reads as its selection";
     page->SetCurSel(1000, 2);
     EXPECT_EQ(page->GetCurSel(1000), -1) << "an index past the list clears the selection";
     EXPECT_EQ(page->GetItems(1000), (std::vector<std::wstring>{L"English", L"Deutsch"}));

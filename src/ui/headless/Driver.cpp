@@ -140,6 +140,23 @@ bool Driver::ClickUrl(int controlId, const std::wstring& url) {
     });
 }
 
+bool Driver::PressEnter() {
+    const int button = OnOwner([this] {
+        int found = 0;
+        for (HeadlessDialog* dialog : backend_.Dialogs()) {
+            if (!dialog->IsShown()) continue;
+            for (const ControlTemplate& control : dialog->Template().controls) {
+                if (control.kind == ControlKind::DefaultPushButton &&
+                    Reachable(dialog, control.id)) {
+                    found = control.id;
+                }
+            }
+        }
+        return found;
+    });
+    return button != 0 && Click(button);
+}
+
 bool Driver::Close() {
     return OnOwner([&] {
         HeadlessDialog* window = TopWindow();

@@ -33,6 +33,8 @@ public:
     // (its text must contain it): NM_CLICK with the URL.
     bool ClickLink(int controlId, std::size_t linkIndex);
     bool ClickUrl(int controlId, const std::wstring& url);
+    // The Enter key: clicks the default push button of the innermost shown window that has one.
+    bool PressEnter();
     // The top-level window's close box (WM_CLOSE).
     bool Close();
     // A system menu item of the top-level window; Close goes as WM_CLOSE.

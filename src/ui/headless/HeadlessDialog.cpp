@@ -81,7 +81,15 @@ void HeadlessDialog::SetText(int id, const std::wstring& text) {
 
 std::wstring HeadlessDialog::GetText(int id) const {
     const ControlState* control = Control(id);
-    return control ? control->text : std::wstring();
+    if (control == nullptr) return std::wstring();
+    // A drop-down list shows, and reads as, the item selected in it.
+    if (control->source.kind == ControlKind::ComboBox) {
+        const bool selected =
+            control->selection >= 0 && control->selection < static_cast<int>(control->items.size());
+        return selected ? control->items[static_cast<std::size_t>(control->selection)]
+                        : std::wstring();
+    }
+    return control->text;
 }
 
 void HeadlessDialog::ShowControl(int id, bool visible) {
@@ -153,6 +161,13 @@ int HeadlessDialog::GetCurSel(int id) const {
 std::vector<std::wstring> HeadlessDialog::GetItems(int id) const {
     const ControlState* control = Control(id);
     return control ? control->items : std::vector<std::wstring>();
+}
+
+void HeadlessDialog::ShowDropDown(int id, bool shown) {
+    ControlState* control = Control(id);
+    if (control != nullptr && control->source.kind == ControlKind::ComboBox) {
+        control->droppedDown = shown;
+    }
 }
 
 void HeadlessDialog::SetRange(int id, int low, int high) {

@@ -24,6 +24,7 @@ struct ControlState {
     bool checked = false;
     std::vector<std::wstring> items;
     int selection = -1;
+    bool droppedDown = false;
     ProgressState progress;
     unsigned marqueeIntervalMs = 0;
     std::shared_ptr<const Image> image;
@@ -63,6 +64,7 @@ public:
     void SetCurSel(int id, int index) override;
     int GetCurSel(int id) const override;
     std::vector<std::wstring> GetItems(int id) const override;
+    void ShowDropDown(int id, bool shown) override;
     void SetRange(int id, int low, int high) override;
     void SetPos(int id, int position) override;
     void SetMarquee(int id, bool on, unsigned intervalMs) override;
