@@ -19,18 +19,25 @@ run_leg() {
 }
 
 run_leg build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every backend writes the pictures of its windows into the clone, one folder per backend.
+screenshots=$PWD/screenshots
+rm -rf "$screenshots"
+bash scripts/screenshots-qt.sh build "$screenshots/qt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_leg build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=address,undefined
+# The TSan leg builds without Qt, which keeps the core library and the headless dialogs free of
+# it: the toolkit is a dependency of the Linux window only.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    run_leg build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=thread
+    run_leg build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=thread \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 
 # Each parser of outside input gets a short, bounded fuzzing run from its seed corpus.
 echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_FUZZERS=ON "${compiler_cache[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target RegFileFuzz ExpandTemplateFuzz IsUrlFuzz \
-    ConfigurationResponseFuzz
-for target in RegFile ExpandTemplate IsUrl ConfigurationResponse; do
+    ConfigurationResponseFuzz LocaleFuzz
+for target in RegFile ExpandTemplate IsUrl ConfigurationResponse Locale; do
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true
@@ -44,4 +51,5 @@ done
 if [[ -f scripts/windows-leg.sh ]]; then
     bash scripts/windows-leg.sh build
 fi
+echo "screenshots of this run: $screenshots"
 ccache --show-stats 2>/dev/null | grep -iE '^ *(hits|misses|cache size)|^(cacheable|hits|misses)' || true

@@ -65,6 +65,10 @@ std::shared_ptr<const Resources> GetResources() {
     return Get(&Services::resources);
 }
 
+std::shared_ptr<const LocaleInfo> GetLocaleInfo() {
+    return Get(&Services::locale);
+}
+
 Services InstallServices(Services replacement) {
     std::lock_guard lock(ServicesMutex());
     Services& current = Current();
@@ -78,6 +82,7 @@ Services InstallServices(Services replacement) {
     Replace(current.files, replacement.files);
     Replace(current.processes, replacement.processes);
     Replace(current.resources, replacement.resources);
+    Replace(current.locale, replacement.locale);
     return previous;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HttpsClient.h"
+#include "platform/LocaleInfo.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
@@ -31,6 +32,7 @@ struct Services {
     std::shared_ptr<const Files> files = nullptr;
     std::shared_ptr<const Processes> processes = nullptr;
     std::shared_ptr<const Resources> resources = nullptr;
+    std::shared_ptr<const LocaleInfo> locale = nullptr;
 };
 
 // The real adapters of this platform.
@@ -45,6 +47,7 @@ std::shared_ptr<const WinInet> GetWinInet();
 std::shared_ptr<const Files> GetFiles();
 std::shared_ptr<const Processes> GetProcesses();
 std::shared_ptr<const Resources> GetResources();
+std::shared_ptr<const LocaleInfo> GetLocaleInfo();
 
 // Replaces the services; members left null keep their current adapter. Returns the ones
 // that were in place, so a caller can put them back.

@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include <tinyxml2.h>
+
 #include "app/CStaticFromImage.h"
+#include "app/ConfigurationManager.h"
 #include "app/IPage.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -65,27 +68,37 @@ protected:
         window = backend.CreateDialog(frame, windowHandler);
     }
 
+    // Takes the texts of a language file and sets them on every page, as a language switch does.
+    void SwitchTo(const char* localeXml) {
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(localeXml), tinyxml2::XML_SUCCESS);
+        ASSERT_TRUE(languages->LoadTexts(document));
+        for (Localizable* page : languages->Pages()) page->Localize();
+    }
+
     ui::headless::HeadlessBackend backend;
     ui::DialogHandler windowHandler;
     std::unique_ptr<ui::Dialog> window;
-    std::shared_ptr<LanguageManager> languages = std::make_shared<LanguageManager>();
+    std::shared_ptr<LanguageManager> languages =
+        std::make_shared<LanguageManager>(ConfigurationManager::Instance());
 };
 
 TEST_F(PageBaseTest, AKeyWithoutTextLeavesTheControlsTextInPlace) {
-    languages->SetTexts({{"WELCOME_TITLE", L"Welcome"}});
+    SwitchTo("<Locale name='en_US'><WELCOME_TITLE>Welcome</WELCOME_TITLE></Locale>");
     SamplePage page(languages, WelcomeTemplate());
     ASSERT_TRUE(page.Create(*window));
     EXPECT_EQ(page.Window()->GetText(1017), L"Welcome");
     EXPECT_EQ(page.Window()->GetText(1010), L"NEXT placeholder") << "no text: template text";
 
-    languages->SetTexts({{"WELCOME_TITLE", L"Willkommen"}, {"BUTTON_NEXT", L"Weiter"}});
+    SwitchTo("<Locale name='de'><WELCOME_TITLE>Willkommen</WELCOME_TITLE>"
+             "<BUTTON_NEXT>Weiter</BUTTON_NEXT></Locale>");
     EXPECT_EQ(page.Window()->GetText(1010), L"Weiter");
-    languages->SetTexts({{"WELCOME_TITLE", L""}});
-    EXPECT_EQ(page.Window()->GetText(1017), L"Willkommen") << "an empty text changes nothing";
-    EXPECT_EQ(page.Window()->GetText(1010), L"Weiter") << "a missing key keeps the last text";
+    SwitchTo("<Locale name='x'><OTHER>x</OTHER></Locale>");
+    EXPECT_EQ(page.Window()->GetText(1017), L"Willkommen") << "a missing key keeps the last text";
+    EXPECT_EQ(page.Window()->GetText(1010), L"Weiter");
 }
 
-TEST_F(PageBaseTest, EveryRegisteredPageShownOrHiddenIsLocalizedInRegistrationOrder) {
+TEST_F(PageBaseTest, PagesAreRegisteredFromConstructionToDestructionAndLocalizedShownOrHidden) {
     SamplePage first(languages, WelcomeTemplate());
     auto second = std::make_unique<SamplePage>(languages, WelcomeTemplate());
     SamplePage third(languages, WelcomeTemplate());
@@ -99,7 +112,7 @@ TEST_F(PageBaseTest, EveryRegisteredPageShownOrHiddenIsLocalizedInRegistrationOr
     EXPECT_EQ(languages->Pages(), (std::vector<Localizable*>{&first, &third, &neverCreated}))
         << "a page that went is no longer notified";
 
-    languages->SetTexts({{"BUTTON_NEXT", L"Next"}});
+    SwitchTo("<Locale name='en_US'><BUTTON_NEXT>Next</BUTTON_NEXT></Locale>");
     EXPECT_EQ(first.Window()->GetText(1010), L"Next");
     EXPECT_EQ(third.Window()->GetText(1010), L"Next") << "hidden pages too";
     EXPECT_EQ(neverCreated.localizeCalls, 1) << "a page without a window changes nothing";

@@ -4,6 +4,7 @@
 #include "platform/posix/CurlWinInet.h"
 #include "platform/posix/EmbeddedResources.h"
 #include "platform/posix/EmulatedRegistry.h"
+#include "platform/posix/IcuLocaleInfo.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixProcesses.h"
 #include "platform/posix/PosixSystem.h"
@@ -25,6 +26,7 @@ Services MakeDefaultServices() {
     services.files = std::make_shared<posix::PosixFiles>();
     services.processes = std::make_shared<posix::PosixProcesses>();
     services.resources = posix::MakeEmbeddedResources();
+    services.locale = std::make_shared<posix::IcuLocaleInfo>();
     return services;
 }
 

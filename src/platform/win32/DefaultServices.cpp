@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32LocaleInfo.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Resources.h"
@@ -23,6 +24,7 @@ Services MakeDefaultServices() {
     services.files = std::make_shared<win32::Win32Files>();
     services.processes = win32::MakeWin32Processes();
     services.resources = win32::MakeWin32Resources();
+    services.locale = std::make_shared<win32::Win32LocaleInfo>();
     return services;
 }
 
