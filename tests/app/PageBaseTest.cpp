@@ -90,8 +90,9 @@ TEST_F(PageBaseTest, AKeyWithoutTextLeavesTheControlsTextInPlace) {
     EXPECT_EQ(page.Window()->GetText(1017), L"Welcome");
     EXPECT_EQ(page.Window()->GetText(1010), L"NEXT placeholder") << "no text: template text";
 
-    SwitchTo("<Locale name='de'><WELCOME_TITLE>Willkommen</WELCOME_TITLE>"
-             "<BUTTON_NEXT>Weiter</BUTTON_NEXT></Locale>");
+    SwitchTo(
+        "<Locale name='de'><WELCOME_TITLE>Willkommen</WELCOME_TITLE>"
+        "<BUTTON_NEXT>Weiter</BUTTON_NEXT></Locale>");
     EXPECT_EQ(page.Window()->GetText(1010), L"Weiter");
     SwitchTo("<Locale name='x'><OTHER>x</OTHER></Locale>");
     EXPECT_EQ(page.Window()->GetText(1017), L"Willkommen") << "a missing key keeps the last text";

@@ -21,8 +21,9 @@ TEST(SingleInstanceGuardTest, MutexNameCarriesThePageSet) {
 // Page-set names of this test run, so that a wizard running on the machine or a parallel
 // test does not meet these mutexes.
 std::wstring UniquePageSet(const wchar_t* pageSet) {
-    static const std::wstring run = std::to_wstring(::testing::UnitTest::GetInstance()->random_seed()) +
-                                    std::to_wstring(reinterpret_cast<std::uintptr_t>(&run));
+    static const std::wstring run =
+        std::to_wstring(::testing::UnitTest::GetInstance()->random_seed()) +
+        std::to_wstring(reinterpret_cast<std::uintptr_t>(&run));
     return pageSet + run;
 }
 
@@ -32,7 +33,7 @@ TEST(SingleInstanceGuardTest, SecondWizardOfAPageSetIsRefusedWhileTheFirstRuns) 
     std::optional<SingleInstanceGuard> first(std::in_place, dlm);
     EXPECT_TRUE(first->IsFirstInstance());
     EXPECT_FALSE(SingleInstanceGuard(dlm).IsFirstInstance());
-    EXPECT_TRUE(SingleInstanceGuard(isv).IsFirstInstance());  // side by side
+    EXPECT_TRUE(SingleInstanceGuard(isv).IsFirstInstance());   // side by side
     EXPECT_FALSE(SingleInstanceGuard(dlm).IsFirstInstance());  // the refused ones took nothing
     first.reset();
     EXPECT_TRUE(SingleInstanceGuard(dlm).IsFirstInstance());

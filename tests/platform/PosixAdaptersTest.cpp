@@ -137,8 +137,7 @@ TEST(PosixSystemTest, ReportsTheSimulatedWindows) {
 
     // A registry folder without hives gets the default profile.
     const testing_support::TempFolder hives;
-    const PosixSystem defaults(
-        std::make_shared<platform::posix::EmulatedRegistry>(hives.FsPath()));
+    const PosixSystem defaults(std::make_shared<platform::posix::EmulatedRegistry>(hives.FsPath()));
     ASSERT_EQ(defaults.RtlGetVersion(version), platform::kStatusSuccess);
     EXPECT_EQ(version.major, 10u);
     EXPECT_EQ(version.build, 19045u);

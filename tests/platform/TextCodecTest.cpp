@@ -6,7 +6,9 @@ namespace {
 
 TEST(TextCodecTest, RoundTripsEveryPlane) {
     const std::wstring text = L"Gr\u00fc\u00dfe \u65e5\u672c \u20ac";
-    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac";
+    const std::string utf8 =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac";
     EXPECT_EQ(platform::EncodeUtf8(text), utf8);
     EXPECT_EQ(platform::DecodeUtf8(utf8), text);
     const std::string emoji = "\xf0\x9f\x98\x80";
@@ -18,13 +20,16 @@ TEST(TextCodecTest, RoundTripsEveryPlane) {
 
 TEST(TextCodecTest, InvalidUtf8IsRefusedNotGuessed) {
     for (const char* bad : {"\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\x80x"}) {
-        EXPECT_EQ(platform::DecodeUtf8(bad), std::nullopt) << testing::PrintToString(std::string(bad));
+        EXPECT_EQ(platform::DecodeUtf8(bad), std::nullopt)
+            << testing::PrintToString(std::string(bad));
     }
 }
 
 TEST(TextCodecTest, UnpairedSurrogateBecomesReplacementCharacter) {
     const std::wstring lone(1, static_cast<wchar_t>(0xD800));
-    EXPECT_EQ(platform::EncodeUtf8(L"a" + lone + L"b"), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(platform::EncodeUtf8(L"a" + lone + L"b"),
+              "a\xef\xbf\xbd"
+              "b");
 }
 
 }  // namespace

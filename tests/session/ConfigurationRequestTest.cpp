@@ -80,15 +80,17 @@ TEST_F(ConfigurationRequestTest, FailedVersionQueryAndMissingTagSendEmptyTexts) 
 }
 
 TEST_F(ConfigurationRequestTest, RetriesBadStatusesWithPausesBetween) {
-    server().Script({{"/o", {Answer(503, ""), Answer(503, ""), Answer(200, "{\"i\":{\"ct\":\"X\"}}")}}});
+    server().Script(
+        {{"/o", {Answer(503, ""), Answer(503, ""), Answer(200, "{\"i\":{\"ct\":\"X\"}}")}}});
     EXPECT_EQ(Request(), json::parse("{\"i\":{\"ct\":\"X\"}}"));
     EXPECT_EQ(server().Log().size(), 3u);
-    EXPECT_EQ(clock().Sleeps(), (std::vector<milliseconds>{milliseconds(5000), milliseconds(5000)}));
+    EXPECT_EQ(clock().Sleeps(),
+              (std::vector<milliseconds>{milliseconds(5000), milliseconds(5000)}));
 }
 
 TEST_F(ConfigurationRequestTest, ThreeBadStatusesReturnTheThirdBody) {
-    server().Script({{"/o",
-                      {Answer(404, "{\"n\":1}"), Answer(404, "{\"n\":2}"), Answer(404, "{\"n\":3}")}}});
+    server().Script(
+        {{"/o", {Answer(404, "{\"n\":1}"), Answer(404, "{\"n\":2}"), Answer(404, "{\"n\":3}")}}});
     EXPECT_EQ(Request(), json::parse("{\"n\":3}"));
     EXPECT_EQ(server().Log().size(), 3u);
     EXPECT_EQ(clock().Sleeps(), std::vector<milliseconds>(3, milliseconds(5000)));

@@ -16,7 +16,9 @@ public:
 RecordingMessageBoxes::RecordingMessageBoxes()
     : boxes_(std::make_shared<Boxes>()), previous_(ui::InstallMessageBoxes(boxes_)) {}
 
-RecordingMessageBoxes::~RecordingMessageBoxes() { ui::InstallMessageBoxes(previous_); }
+RecordingMessageBoxes::~RecordingMessageBoxes() {
+    ui::InstallMessageBoxes(previous_);
+}
 
 std::vector<std::wstring> RecordingMessageBoxes::Texts() const {
     std::lock_guard lock(boxes_->mutex);

@@ -19,7 +19,9 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<st
     }
 }
 
-bool Arguments::Has(const std::string& option) const { return options_.count(option) > 0; }
+bool Arguments::Has(const std::string& option) const {
+    return options_.count(option) > 0;
+}
 
 std::string Arguments::Get(const std::string& option) const {
     const auto found = options_.find(option);

@@ -37,8 +37,8 @@ private:
 std::unique_ptr<NamedMutex> NamedMutex::Create(const std::wstring& name, bool& alreadyExisted) {
     alreadyExisted = false;
     // Readable by everyone, so another user's wizard can open it and see it taken.
-    const int descriptor = ::open(LockFilePath(name).c_str(),
-                                  O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int descriptor =
+        ::open(LockFilePath(name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) return nullptr;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) alreadyExisted = true;
     return std::make_unique<FlockMutex>(descriptor);
