@@ -69,6 +69,10 @@ std::shared_ptr<const LocaleInfo> GetLocaleInfo() {
     return Get(&Services::locale);
 }
 
+std::shared_ptr<const Shell> GetShell() {
+    return Get(&Services::shell);
+}
+
 Services InstallServices(Services replacement) {
     std::lock_guard lock(ServicesMutex());
     Services& current = Current();
@@ -83,6 +87,7 @@ Services InstallServices(Services replacement) {
     Replace(current.processes, replacement.processes);
     Replace(current.resources, replacement.resources);
     Replace(current.locale, replacement.locale);
+    Replace(current.shell, replacement.shell);
     return previous;
 }
 

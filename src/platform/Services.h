@@ -9,6 +9,7 @@
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/WinHttp.h"
 #include "platform/WinInet.h"
@@ -33,6 +34,8 @@ struct Services {
     std::shared_ptr<const Processes> processes = nullptr;
     std::shared_ptr<const Resources> resources = nullptr;
     std::shared_ptr<const LocaleInfo> locale = nullptr;
+    // Hands files and web addresses to the programs the user chose for them.
+    std::shared_ptr<const Shell> shell = nullptr;
 };
 
 // The real adapters of this platform.
@@ -48,6 +51,7 @@ std::shared_ptr<const Files> GetFiles();
 std::shared_ptr<const Processes> GetProcesses();
 std::shared_ptr<const Resources> GetResources();
 std::shared_ptr<const LocaleInfo> GetLocaleInfo();
+std::shared_ptr<const Shell> GetShell();
 
 // Replaces the services; members left null keep their current adapter. Returns the ones
 // that were in place, so a caller can put them back.

@@ -9,6 +9,7 @@
 #include "platform/posix/PosixProcesses.h"
 #include "platform/posix/PosixSystem.h"
 #include "platform/posix/SystemClock.h"
+#include "platform/posix/XdgShell.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ Services MakeDefaultServices() {
     services.processes = std::make_shared<posix::PosixProcesses>();
     services.resources = posix::MakeEmbeddedResources();
     services.locale = std::make_shared<posix::IcuLocaleInfo>();
+    services.shell = std::make_shared<posix::XdgShell>();
     return services;
 }
 

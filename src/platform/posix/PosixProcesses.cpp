@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/TextCodec.h"
+#include "platform/posix/SpawnSetup.h"
 #include "platform/posix/WindowsCommandLine.h"
 
 extern char** environ;
@@ -24,28 +25,6 @@ namespace {
 constexpr std::uint32_t kStillActive = 259;
 // A program ended by a signal reports 128 + the signal number, as shells do.
 constexpr std::uint32_t kSignalExitBase = 128;
-
-// Owns the file actions and attributes of one spawn.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-    }
-    ~SpawnSetup() {
-        posix_spawnattr_destroy(&attributes_);
-        posix_spawn_file_actions_destroy(&actions_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t* actions() { return &actions_; }
-    posix_spawnattr_t* attributes() { return &attributes_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
 
 enum class WaitResult { Ended, Running, Failed };
 
@@ -136,17 +115,6 @@ std::unique_ptr<Process> PosixProcesses::CreateProcess(const std::wstring& comma
     argv.push_back(nullptr);
 
     SpawnSetup setup;
-    // Like a process that inherits no handles: only the standard streams go across.
-    posix_spawn_file_actions_addclosefrom_np(setup.actions(), STDERR_FILENO + 1);
-    // The program starts with default signal handling and nothing blocked, whatever this
-    // process (or the thread starting it) has set up for itself.
-    sigset_t all;
-    sigfillset(&all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(setup.attributes(), &all);
-    posix_spawnattr_setsigmask(setup.attributes(), &none);
-    posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = 0;
     // A name without a folder is looked up in PATH, as Windows searches its path for one.

@@ -5,6 +5,7 @@
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Resources.h"
+#include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32WinHttp.h"
 #include "platform/win32/Win32WinInet.h"
@@ -25,6 +26,7 @@ Services MakeDefaultServices() {
     services.processes = win32::MakeWin32Processes();
     services.resources = win32::MakeWin32Resources();
     services.locale = std::make_shared<win32::Win32LocaleInfo>();
+    services.shell = std::make_shared<win32::Win32Shell>();
     return services;
 }
 
