@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the showcase window with the Qt backend on Qt's offscreen platform, at 100 % and at
-# 150 %, and the language pages in every language, and prints the paths of the pictures:
+# 150 %, the language pages in every language and the welcome and error pages, and prints the
+# paths of the pictures:
 #
 #     scripts/screenshots-qt.sh BUILD_DIR OUT_DIR
 #
@@ -28,4 +29,8 @@ echo "$out_dir/showcase-150.png"
 # The language page of every page set in each of its languages.
 for set in dlm isv bt-dlm bt-isv; do
     QT_QPA_PLATFORM=offscreen "$render" --language-pages "$set" "$out_dir"
+done
+# The later pages in English, each as a run shows it.
+for page in welcome-dlm welcome-isv error; do
+    QT_QPA_PLATFORM=offscreen "$render" --page "$page" "$out_dir"
 done

@@ -244,6 +244,12 @@ for set in dlm isv bt-dlm bt-isv; do
     bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --language-pages \
         "$set" "Z:${shots//\//\\}" > /dev/null || render_failed=true
 done
+bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --page welcome-dlm \
+    "Z:${shots//\//\\}" > /dev/null || render_failed=true
+bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --page welcome-isv \
+    "Z:${shots//\//\\}" > /dev/null || render_failed=true
+bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --page error \
+    "Z:${shots//\//\\}" > /dev/null || render_failed=true
 $render_failed && die "render_dialog failed: see the messages above"
 log "screenshots in $shots: $(cd "$shots" && echo *)"
 

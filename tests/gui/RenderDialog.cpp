@@ -3,6 +3,8 @@
 //     render_dialog OUT.png                          the showcase window
 //     render_dialog --language-pages SET FOLDER      the language page of SET (dlm, isv, bt-dlm,
 //                                                    bt-isv) in each of its languages
+//     render_dialog --page KIND FOLDER               one page (welcome-dlm, welcome-isv, error)
+//                                                    in English, as FOLDER/KIND.png
 //
 // It fails when a text of the window cannot be drawn in the font the toolkit chose, since a
 // missing glyph draws an empty box and the picture alone would not say so.
@@ -14,6 +16,7 @@
 #include "api/ResourceImage.h"
 #include "gui/LanguagePages.h"
 #include "gui/Showcase.h"
+#include "gui/WizardPages.h"
 #include "ui/Backend.h"
 #ifdef _WIN32
 #include "ui/win32/Win32Backend.h"
@@ -65,8 +68,11 @@ private:
 
 int main(int argc, char** argv) {
     const bool languagePages = argc == 4 && std::string(argv[1]) == "--language-pages";
-    if (argc != 2 && !languagePages) {
-        std::fprintf(stderr, "usage: render_dialog OUT.png | --language-pages SET FOLDER\n");
+    const bool wizardPage = argc == 4 && std::string(argv[1]) == "--page";
+    if (argc != 2 && !languagePages && !wizardPage) {
+        std::fprintf(stderr,
+                     "usage: render_dialog OUT.png | --language-pages SET FOLDER | --page KIND "
+                     "FOLDER\n");
         return 2;
     }
 #ifdef _WIN32
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ui::Backend> backend = ui::qt::MakeQtBackend(argc, argv);
 #endif
     if (languagePages) return gui::RenderLanguagePages(*backend, argv[2], argv[3]) == 0 ? 0 : 1;
+    if (wizardPage) return gui::RenderWizardPage(*backend, argv[2], argv[3]) == 0 ? 0 : 1;
     RenderingHandler handler(*backend, argv[1]);
     const std::unique_ptr<ui::Dialog> dialog =
         backend->CreateDialog(gui::ShowcaseTemplate(), handler);
