@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "api/AnalyticsEvent.h"
 #include "api/TextConversion.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
@@ -14,9 +15,6 @@ namespace {
 using ui::ControlKind;
 
 constexpr int kSeparatorId = 1009;
-
-// The event of an offer the user declined, alone or with all offers after it.
-constexpr std::int32_t kDeclinedEvent = 4;
 
 constexpr const wchar_t* kPackageNameMarker = L"[PACKAGE_NAME]";
 constexpr const wchar_t* kPrivacyUrlMarker = L"[PACKAGE_PRIVACY_URL]";
@@ -137,7 +135,7 @@ void ProductPage::OnCommand(int controlId, unsigned code) {
 void ProductPage::Decline(ButtonType button) {
     // Set before the wizard hears of it: its offer flow reads the flag at once.
     ConfigurationManager::Instance()->offerDeclined = true;
-    package->SendEvent(kDeclinedEvent, nullptr);
+    package->SendEvent(kEventDeclined, nullptr);
     if (navigationCallback) navigationCallback(button);
 }
 
