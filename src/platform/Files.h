@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,15 @@ public:
     virtual bool Write(const void* data, std::size_t size) = 0;
     // CloseHandle after the last write: false when the file could not be completed.
     virtual bool Close() = 0;
+};
+
+// One entry of a folder as FindFirstFileW/FindNextFileW list it.
+struct FolderEntry {
+    std::wstring name;
+    bool isDirectory = false;
+    // A link (reparse point): removed as it is, never followed, so nothing outside the folder
+    // it sits in is touched through it.
+    bool isLink = false;
 };
 
 // The file calls a download makes, with the system's error codes.
@@ -35,6 +46,17 @@ public:
     virtual bool MoveFile(const std::wstring& from, const std::wstring& to) const = 0;
     // DeleteFileW.
     virtual bool DeleteFile(const std::wstring& path) const = 0;
+    // The entries of a folder other than "." and "..", in no particular order; nothing when
+    // the folder cannot be read (it does not exist, or is no folder).
+    virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& path) const = 0;
+    // RemoveDirectoryW: an empty folder, or a link to a folder.
+    virtual bool RemoveDirectory(const std::wstring& path) const = 0;
+    // MoveFileExW(path, null, MOVEFILE_DELAY_UNTIL_REBOOT): the item goes when the system
+    // restarts. False where the platform has no such thing.
+    virtual bool ScheduleDeleteAtRestart(const std::wstring& path) const = 0;
+    // Whether a failure's code says access was denied or the item is in use, the cases where a
+    // deletion is left to the next restart.
+    virtual bool IsDeniedOrInUse(std::uint32_t error) const = 0;
 
     // The calling thread's error code of the last call that failed, and the system's text for
     // a code.

@@ -1,11 +1,13 @@
 #include "platform/posix/PosixFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/TextCodec.h"
 
@@ -109,6 +111,48 @@ bool PosixFiles::MoveFile(const std::wstring& from, const std::wstring& to) cons
 
 bool PosixFiles::DeleteFile(const std::wstring& path) const {
     return ::unlink(EncodeUtf8(path).c_str()) == 0 || FailWithErrno();
+}
+
+std::optional<std::vector<FolderEntry>> PosixFiles::ListFolder(const std::wstring& path) const {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(EncodeUtf8(path).c_str()),
+                                                     ::closedir);
+    if (!folder) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    const int descriptor = ::dirfd(folder.get());
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // lstat: a link is reported as itself, never as what it points to.
+        struct stat status {};
+        if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entries.push_back({DecodeUtf8(name).value_or(std::wstring()), S_ISDIR(status.st_mode),
+                           S_ISLNK(status.st_mode)});
+    }
+    if (errno != 0) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    return entries;
+}
+
+bool PosixFiles::RemoveDirectory(const std::wstring& path) const {
+    return ::rmdir(EncodeUtf8(path).c_str()) == 0 || FailWithErrno();
+}
+
+bool PosixFiles::ScheduleDeleteAtRestart(const std::wstring&) const {
+    // Linux keeps no list of files to delete at boot; its temporary folder is cleared by the
+    // system's own rules.
+    return Fail(ENOSYS);
+}
+
+bool PosixFiles::IsDeniedOrInUse(std::uint32_t error) const {
+    return error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY;
 }
 
 std::uint32_t PosixFiles::GetLastError() const {

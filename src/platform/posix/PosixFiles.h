@@ -12,6 +12,10 @@ public:
     bool GetFileSize(const std::wstring& path, std::uint64_t& size) const override;
     bool MoveFile(const std::wstring& from, const std::wstring& to) const override;
     bool DeleteFile(const std::wstring& path) const override;
+    std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& path) const override;
+    bool RemoveDirectory(const std::wstring& path) const override;
+    bool ScheduleDeleteAtRestart(const std::wstring& path) const override;
+    bool IsDeniedOrInUse(std::uint32_t error) const override;
     std::uint32_t GetLastError() const override;
     std::wstring FormatMessage(std::uint32_t error) const override;
 };

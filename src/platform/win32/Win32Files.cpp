@@ -12,6 +12,7 @@
 #undef DeleteFile
 #undef FormatMessage
 #undef MoveFile
+#undef RemoveDirectory
 
 namespace platform::win32 {
 namespace {
@@ -77,6 +78,38 @@ bool Win32Files::MoveFile(const std::wstring& from, const std::wstring& to) cons
 
 bool Win32Files::DeleteFile(const std::wstring& path) const {
     return ::DeleteFileW(path.c_str()) != FALSE;
+}
+
+std::optional<std::vector<FolderEntry>> Win32Files::ListFolder(const std::wstring& path) const {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        ::SetLastError(error);
+        return std::nullopt;
+    }
+    return entries;
+}
+
+bool Win32Files::RemoveDirectory(const std::wstring& path) const {
+    return ::RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+bool Win32Files::ScheduleDeleteAtRestart(const std::wstring& path) const {
+    return ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
+
+bool Win32Files::IsDeniedOrInUse(std::uint32_t error) const {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
 std::uint32_t Win32Files::GetLastError() const {
