@@ -3,44 +3,11 @@
 #include <algorithm>
 #include <thread>
 
-#include "ui/LinkMarkup.h"
 #include "ui/Messages.h"
+#include "ui/UserInput.h"
 #include "ui/headless/HeadlessDialog.h"
 
 namespace ui::headless {
-
-namespace {
-
-bool IsButtonLike(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefaultPushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::LinkButton:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The radio buttons of the group that holds `id`: from the group's first button up to the next
-// control that starts a group, as the dialog manager groups them.
-std::vector<int> RadioGroupOf(const DialogTemplate& dialogTemplate, int id) {
-    std::vector<int> group;
-    bool holdsId = false;
-    for (const ControlTemplate& control : dialogTemplate.controls) {
-        if ((control.style & kStyleGroup) != 0) {
-            if (holdsId) break;
-            group.clear();
-        }
-        if (control.kind == ControlKind::RadioButton) group.push_back(control.id);
-        if (control.id == id) holdsId = true;
-    }
-    return holdsId ? group : std::vector<int>{id};
-}
-
-}  // namespace
 
 HeadlessDialog* Driver::TopWindow() const {
     return OnOwner([this]() -> HeadlessDialog* {
@@ -78,17 +45,7 @@ bool Driver::Click(int controlId) {
     return OnOwner([&] {
         HeadlessDialog* window = WindowWith(controlId);
         if (!Reachable(window, controlId)) return false;
-        ControlState& control = *window->Control(controlId);
-        if (!IsButtonLike(control.source.kind)) return false;
-        if (control.source.kind == ControlKind::CheckBox) control.checked = !control.checked;
-        if (control.source.kind == ControlKind::RadioButton) {
-            for (int member : RadioGroupOf(window->Template(), controlId)) {
-                window->SetCheck(member, member == controlId);
-            }
-        }
-        window->SetFocus(controlId);
-        window->Handler().OnCommand(controlId, kBnClicked);
-        return true;
+        return ClickControl(*window, window->Handler(), controlId);
     });
 }
 
@@ -96,14 +53,7 @@ bool Driver::SelectComboItem(int controlId, const std::wstring& text) {
     return OnOwner([&] {
         HeadlessDialog* window = WindowWith(controlId);
         if (!Reachable(window, controlId)) return false;
-        ControlState& control = *window->Control(controlId);
-        if (control.source.kind != ControlKind::ComboBox) return false;
-        const auto found = std::find(control.items.begin(), control.items.end(), text);
-        if (found == control.items.end()) return false;
-        control.selection = static_cast<int>(found - control.items.begin());
-        window->SetFocus(controlId);
-        window->Handler().OnCommand(controlId, kCbnSelChange);
-        return true;
+        return ui::SelectComboItem(*window, window->Handler(), controlId, text);
     });
 }
 
@@ -117,12 +67,7 @@ bool Driver::ClickLink(int controlId, std::size_t linkIndex) {
     return OnOwner([&] {
         HeadlessDialog* window = WindowWith(controlId);
         if (!Reachable(window, controlId)) return false;
-        const ControlState& control = *window->Control(controlId);
-        if (control.source.kind != ControlKind::SysLink) return false;
-        const LinkText parsed = ParseLinkMarkup(control.text);
-        if (linkIndex >= parsed.links.size()) return false;
-        window->Handler().OnNotify(controlId, kNmClick, parsed.links[linkIndex].url);
-        return true;
+        return ui::ClickLink(*window, window->Handler(), controlId, linkIndex);
     });
 }
 
