@@ -43,9 +43,47 @@ std::wstring CreateTemporaryFolder(const platform::System& system) {
     return CreateUniqueTempFolder(system);
 }
 
+namespace {
+
+// The page-set name until the instance is made, and whether it is.
+struct InstanceChoice {
+    std::mutex lock;
+    std::wstring wizardTypeName = build::kWizardTypeName;
+    bool made = false;
+};
+
+InstanceChoice& Choice() {
+    static InstanceChoice choice;
+    return choice;
+}
+
+}  // namespace
+
+bool ConfigurationManager::SelectWizardTypeName(const std::wstring& wizardTypeName) {
+    InstanceChoice& choice = Choice();
+    const std::lock_guard lock(choice.lock);
+    if (choice.made) return false;
+    choice.wizardTypeName = wizardTypeName;
+    return true;
+}
+
+std::wstring ConfigurationManager::WizardTypeName() {
+    InstanceChoice& choice = Choice();
+    const std::lock_guard lock(choice.lock);
+    return choice.wizardTypeName;
+}
+
 std::shared_ptr<ConfigurationManager> ConfigurationManager::Instance() {
-    static const std::shared_ptr<ConfigurationManager> instance =
-        std::make_shared<ConfigurationManager>(build::kWizardTypeName, platform::GetSystem());
+    static const std::shared_ptr<ConfigurationManager> instance = [] {
+        InstanceChoice& choice = Choice();
+        std::wstring name;
+        {
+            const std::lock_guard lock(choice.lock);
+            choice.made = true;
+            name = choice.wizardTypeName;
+        }
+        return std::make_shared<ConfigurationManager>(name, platform::GetSystem());
+    }();
     return instance;
 }
 

@@ -29,6 +29,11 @@ class ConfigurationManager {
 public:
     // The process-wide instance, built on first use for the page set of this build.
     static std::shared_ptr<ConfigurationManager> Instance();
+    // The page set the instance is made for: the build's, unless a program that runs another
+    // (the operator's tool) names it before the first Instance(). False, and nothing changes,
+    // once the instance exists.
+    static bool SelectWizardTypeName(const std::wstring& wizardTypeName);
+    static std::wstring WizardTypeName();
 
     // Settings for the page set `wizardTypeName`, with folders resolved through `system`, which
     // the settings keep for the path placeholders.

@@ -20,6 +20,9 @@ public:
                                                  DialogHandler& handler) = 0;
     // Shows the window and handles its messages until EndDialog or a close; returns the result.
     virtual int RunModal(Dialog& dialog) = 0;
+    // Whether the read-only rich text control could be loaded; the wizard shows nothing
+    // without it.
+    virtual bool CanShowRichText() const { return true; }
     // Message boxes owned by the active window of this backend.
     virtual std::shared_ptr<MessageBoxes> GetMessageBoxes() = 0;
 

@@ -89,6 +89,7 @@ public:
     virtual Rect GetRect() const = 0;
     // The colour behind the window and behind its text controls.
     virtual void SetBackgroundColour(Colour colour) = 0;
+    // Command 0 with no text appends a separator.
     virtual void AppendSystemMenuItem(unsigned command, const std::wstring& text) = 0;
     virtual void RemoveSystemMenuItem(unsigned command) = 0;
     virtual std::vector<SystemMenuItem> GetSystemMenuItems() const = 0;

@@ -51,6 +51,8 @@ public:
 
     int RunModal(Dialog& dialog) override { return Native(dialog).RunModalLoop(); }
 
+    bool CanShowRichText() const override { return static_cast<bool>(context_->richEdit); }
+
     std::shared_ptr<MessageBoxes> GetMessageBoxes() override { return boxes_; }
 
     bool SaveScreenshot(const Dialog& dialog, const std::string& pngPath,

@@ -671,7 +671,12 @@ void Win32Dialog::SetBackgroundColour(Colour colour) {
 void Win32Dialog::AppendSystemMenuItem(unsigned command, const std::wstring& text) {
     if (window_ == nullptr) return;
     if (const HMENU menu = ::GetSystemMenu(window_, FALSE)) {
-        ::AppendMenuW(menu, MF_STRING, command, text.c_str());
+        // No command and no text: a separator line.
+        if (command == 0 && text.empty()) {
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            ::AppendMenuW(menu, MF_STRING, command, text.c_str());
+        }
     }
 }
 
