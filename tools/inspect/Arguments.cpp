@@ -4,11 +4,16 @@
 
 namespace inspect {
 
-Arguments::Arguments(const std::vector<std::string>& words, const std::vector<std::string>& known) {
+Arguments::Arguments(const std::vector<std::string>& words, const std::vector<std::string>& known,
+                     const std::vector<std::string>& flags) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word.rfind("--", 0) != 0) {
             positional_.push_back(word);
+            continue;
+        }
+        if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
+            options_.emplace(word, std::string());
             continue;
         }
         if (std::find(known.begin(), known.end(), word) == known.end()) {

@@ -16,9 +16,10 @@ public:
 // "--name value" options and bare words, in the order given.
 class Arguments {
 public:
-    // `known` lists every option that takes a value; anything else starting with "--" is an
-    // error.
-    Arguments(const std::vector<std::string>& words, const std::vector<std::string>& known);
+    // `known` lists every option that takes a value, `flags` those that stand alone; anything
+    // else starting with "--" is an error.
+    Arguments(const std::vector<std::string>& words, const std::vector<std::string>& known,
+              const std::vector<std::string>& flags = {});
 
     bool Has(const std::string& option) const;
     std::string Get(const std::string& option) const;  // throws when missing

@@ -1,13 +1,11 @@
 #include "EvaluateCommand.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +16,6 @@
 #include "app/ConfigurationManager.h"
 #include "platform/Services.h"
 #include "session/ConfigurationResponse.h"
-
-#ifndef _WIN32
-#include "platform/posix/EmulatedRegistry.h"
-#include "platform/posix/PosixSystem.h"
-#endif
 
 namespace inspect {
 namespace {
@@ -129,34 +122,14 @@ StatedFacts ReadStatedFacts(const Arguments& args) {
     return facts;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return std::move(text).str();
-}
-
 // The registry and system of the simulated machine, installed before anything reads them.
 void InstallMachine(const Arguments& args,
                     const std::shared_ptr<const platform::HttpsClient>& api) {
     platform::Services services;
     services.https = api;
-    std::shared_ptr<const platform::System> system = platform::GetSystem();
-    if (args.Has("--machine")) {
-#ifdef _WIN32
-        throw UsageError("--machine needs the emulated registry of the Linux build");
-#else
-        const std::string path = args.Get("--machine");
-        const std::optional<std::string> text = ReadWholeFile(path);
-        if (!text) throw UsageError("cannot read the machine profile " + path);
-        // Held in memory only: nothing the evaluation does reaches the file.
-        auto registry = platform::posix::EmulatedRegistry::FromText(*text, path);
-        services.registry = registry;
-        system = std::make_shared<platform::posix::PosixSystem>(registry);
-#endif
-    }
+    if (args.Has("--machine")) LoadMachineProfile(args.Get("--machine"), services);
+    std::shared_ptr<const platform::System> system =
+        services.system ? services.system : platform::GetSystem();
     StatedFacts facts = ReadStatedFacts(args);
     if (facts.memoryMb || facts.freeDiskMb || facts.processNames) {
         system = std::make_shared<MachineFactsSystem>(system, std::move(facts));

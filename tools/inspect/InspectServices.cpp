@@ -1,6 +1,8 @@
 #include "InspectServices.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Arguments.h"
 #include "app/ConfigurationManager.h"
@@ -9,6 +11,8 @@
 
 #ifndef _WIN32
 #include "platform/posix/CurlHttpsClient.h"
+#include "platform/posix/EmulatedRegistry.h"
+#include "platform/posix/PosixSystem.h"
 #endif
 
 namespace inspect {
@@ -78,9 +82,32 @@ std::wstring WideArgument(const std::string& text, const char* what) {
     return *wide;
 }
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+void LoadMachineProfile(const std::string& path, platform::Services& services) {
+#ifdef _WIN32
+    (void)path, (void)services;
+    throw UsageError("--machine needs the emulated registry of the Linux build");
+#else
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) throw UsageError("cannot read the machine profile " + path);
+    auto registry = platform::posix::EmulatedRegistry::FromText(*text, path);
+    services.registry = registry;
+    services.system = std::make_shared<platform::posix::PosixSystem>(registry);
+#endif
+}
+
 void UseApiEndpoint(ConfigurationManager& settings, const ApiEndpoint& endpoint) {
     settings.configUrl = OnHost(settings.configUrl, endpoint);
     settings.eventUrl = OnHost(settings.eventUrl, endpoint);
+    settings.contentBaseUrl = OnHost(settings.contentBaseUrl, endpoint);
 }
 
 void RemoveTemporaryFolder(const ConfigurationManager& settings) {

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ForwardingSystem.h"
 #include "platform/HttpsClient.h"
+#include "platform/Services.h"
 #include "platform/System.h"
 
 class ConfigurationManager;
@@ -62,7 +64,16 @@ private:
 // `text` from the command line as wide text; a usage error naming `what` when it is not UTF-8.
 std::wstring WideArgument(const std::string& text, const char* what);
 
-// Points the settings' configuration and event addresses at the operator's API service.
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The simulated Windows machine of a `.reg` profile: its registry and the system facts read from
+// it go into `services`. Held in memory only: nothing the run does reaches the file. A usage
+// error when it cannot be read (or on Windows, which has a registry of its own).
+void LoadMachineProfile(const std::string& path, platform::Services& services);
+
+// Points the settings' configuration, event and content addresses at the operator's API
+// service.
 void UseApiEndpoint(ConfigurationManager& settings, const ApiEndpoint& endpoint);
 
 // Removes the run's temporary folder the settings made, for commands that store nothing in it.

@@ -6,6 +6,7 @@
 #include "DownloadCommand.h"
 #include "EvaluateCommand.h"
 #include "RequestCommand.h"
+#include "RunCommand.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         if (words[0] == "request") return inspect::RunRequestCommand(rest);
         if (words[0] == "download") return inspect::RunDownloadCommand(rest);
         if (words[0] == "evaluate") return inspect::RunEvaluateCommand(rest);
+        if (words[0] == "run") return inspect::RunRunCommand(rest);
         std::cerr << "tarnwick-inspect: unknown command " << words[0] << '\n' << kUsage;
     } catch (const inspect::UsageError& error) {
         std::cerr << "tarnwick-inspect: " << error.what() << '\n' << kUsage;
