@@ -1,5 +1,6 @@
 #include "api/FolderPlaceholders.h"
 
+#include "api/WideText.h"
 #include "platform/FilePath.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -17,13 +18,6 @@ const wchar_t* const kTempFolderPrefix = L"ISV";
 
 std::wstring Placeholder(const std::string& key) {
     return L"{" + platform::DecodeUtf8(key).value_or(std::wstring()) + L"}";
-}
-
-void ReplaceAll(std::wstring& text, const std::wstring& placeholder, const std::wstring& value) {
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
 }
 
 }  // namespace
@@ -55,10 +49,10 @@ std::wstring ExpandFolderPlaceholders(const std::wstring& path,
     // {commonpf} stands for another placeholder, which the loop below then resolves.
     const auto commonPf = placeholders.find(kCommonPfKey);
     if (commonPf != placeholders.end()) {
-        ReplaceAll(expanded, Placeholder(commonPf->first), commonPf->second);
+        ReplaceAllWide(expanded, Placeholder(commonPf->first), commonPf->second);
     }
     for (const auto& [key, folder] : placeholders) {
-        if (key != kCommonPfKey) ReplaceAll(expanded, Placeholder(key), folder);
+        if (key != kCommonPfKey) ReplaceAllWide(expanded, Placeholder(key), folder);
     }
     return expanded;
 }

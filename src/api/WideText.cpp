@@ -43,3 +43,11 @@ std::vector<int> ParseVersionNumbers(const std::wstring& text) {
     }
     return numbers;
 }
+
+void ReplaceAllWide(std::wstring& text, const std::wstring& marker, const std::wstring& value) {
+    if (marker.empty()) return;
+    for (std::size_t at = text.find(marker); at != std::wstring::npos;
+         at = text.find(marker, at + value.size())) {
+        text.replace(at, marker.size(), value);
+    }
+}

@@ -16,6 +16,10 @@ std::vector<std::wstring> SplitWide(const std::wstring& text, wchar_t delimiter)
 // of int.
 std::vector<int> ParseVersionNumbers(const std::wstring& text);
 
+// Replaces every occurrence of `marker` in `text`, left to right. What was put in is not
+// searched again, so a value that holds its own marker ends.
+void ReplaceAllWide(std::wstring& text, const std::wstring& marker, const std::wstring& value);
+
 // The items with "," between them and none at the end.
 template <typename Text>
 Text JoinWithComma(const std::vector<Text>& items) {

@@ -4,6 +4,7 @@
 
 #include "api/AnalyticsEvent.h"
 #include "api/TextConversion.h"
+#include "api/WideText.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
 #include "platform/Shell.h"
@@ -19,15 +20,6 @@ constexpr int kSeparatorId = 1009;
 constexpr const wchar_t* kPackageNameMarker = L"[PACKAGE_NAME]";
 constexpr const wchar_t* kPrivacyUrlMarker = L"[PACKAGE_PRIVACY_URL]";
 constexpr const wchar_t* kEulaUrlMarker = L"[PACKAGE_EULA_URL]";
-
-// Every occurrence of `marker`, left to right; what was put in is not searched again, so a
-// value that holds its own marker ends.
-void ReplaceAll(std::wstring& text, const std::wstring& marker, const std::wstring& value) {
-    for (std::size_t at = text.find(marker); at != std::wstring::npos;
-         at = text.find(marker, at + value.size())) {
-        text.replace(at, marker.size(), value);
-    }
-}
 
 // Whether the position `index`, counted from 0, is the last of `count` positions. In wider
 // numbers, so that no count the configuration can send overflows.
@@ -103,9 +95,9 @@ void ProductPage::FillInOffer() {
     if (dialog == nullptr) return;
     std::wstring text = dialog->GetText(kProductLinkId);
     // Texts of the configuration, which its JSON reader only takes as valid UTF-8.
-    ReplaceAll(text, kPackageNameMarker, Utf8ToWide(package->displayName));
-    ReplaceAll(text, kPrivacyUrlMarker, Utf8ToWide(package->psCp));
-    ReplaceAll(text, kEulaUrlMarker, Utf8ToWide(package->psCtu));
+    ReplaceAllWide(text, kPackageNameMarker, Utf8ToWide(package->displayName));
+    ReplaceAllWide(text, kPrivacyUrlMarker, Utf8ToWide(package->psCp));
+    ReplaceAllWide(text, kEulaUrlMarker, Utf8ToWide(package->psCtu));
     dialog->SetText(kProductLinkId, text);
 }
 
