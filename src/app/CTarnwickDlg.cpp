@@ -18,6 +18,7 @@
 #include "localization/LanguageManager.h"
 #include "localization/LanguagePage.h"
 #include "pages/ErrorPage.h"
+#include "pages/LicensePageIsv.h"
 #include "pages/WelcomePageIsv.h"
 #include "platform/DebugOutput.h"
 #include "session/LoadingPage.h"
@@ -295,9 +296,11 @@ void CTarnwickDlg::OnLoadCompleteMessage() {
     }
 
     const ui::Rect rect = PageRect();
-    // The license and warning pages of the BT page sets, the options pages and the download
-    // and finish pages come with the installers; until then the sequence ends with the offers.
-    if (!settings_->btPageSet) {
+    // The warning and options pages of the BT classic set and the download and finish pages
+    // come with the installers; until then the sequence ends with the offers.
+    if (settings_->btPageSet) {
+        CreateAndAddPage(std::make_unique<LicensePageIsv>(languageManager), rect);
+    } else {
         CreateAndAddPage(std::make_unique<WelcomePageIsv>(languageManager), rect);
     }
     for (const std::shared_ptr<Package>& package : packages) {

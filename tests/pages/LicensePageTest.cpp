@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ConfigurationManager.h"
+#include "localization/LanguageManager.h"
+#include "pages/LicensePageIsv.h"
+#include "support/RecordingShell.h"
+#include "support/ScopedServices.h"
+#include "ui/headless/Driver.h"
+#include "ui/headless/HeadlessBackend.h"
+#include "ui/headless/HeadlessDialog.h"
+
+namespace {
+
+using testing_support::RecordingShell;
+
+constexpr int kIsvEnglish = 101;
+
+// A language whose disclaimer uses each marker twice.
+constexpr const char* kDoubleMarkers = R"(<Locale>
+  <LICENSE_DISCLAIMER>&lt;a href="[LICENSE_TOS_URL]"&gt;Terms&lt;/a&gt; [LICENSE_TOS_URL] &lt;a href="[LICENSE_PRIVACY_URL]"&gt;Privacy&lt;/a&gt; [LICENSE_PRIVACY_URL]</LICENSE_DISCLAIMER>
+</Locale>)";
+constexpr const char* kNoMarkers = R"(<Locale>
+  <LICENSE_DISCLAIMER>Read the &lt;a&gt;terms&lt;/a&gt; first.</LICENSE_DISCLAIMER>
+</Locale>)";
+
+// The license page inside the wizard's window, for the product a test sets up; the shell only
+// records what it is asked to open.
+class LicensePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings->productCtu = L"https://quorvane.example/terms";
+        settings->productCp = L"https://quorvane.example/privacy";
+        ui::DialogTemplate frame;
+        frame.width = 350;
+        frame.height = 260;
+        frame.frame = ui::DialogFrame::Popup;
+        window = backend.CreateDialog(frame, windowHandler);
+        window->Show(true);
+    }
+    void TearDown() override {
+        settings->productCtu = savedCtu;
+        settings->productCp = savedCp;
+    }
+
+    void LoadLanguage(const char* localeXml) {
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(localeXml), tinyxml2::XML_SUCCESS);
+        ASSERT_TRUE(languages->LoadTexts(document));
+    }
+
+    std::unique_ptr<LicensePageIsv> Show() {
+        auto page = std::make_unique<LicensePageIsv>(languages);
+        page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
+        EXPECT_TRUE(page->Create(*window));
+        page->Window()->Show(true);
+        return page;
+    }
+
+    std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
+    const std::wstring savedCtu = settings->productCtu;
+    const std::wstring savedCp = settings->productCp;
+    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    testing_support::ScopedServices services{
+        platform::Services{.system = nullptr, .clock = nullptr, .https = nullptr, .shell = shell}};
+    ui::headless::HeadlessBackend backend;
+    ui::headless::Driver driver{backend};
+    ui::DialogHandler windowHandler;
+    std::unique_ptr<ui::Dialog> window;
+    std::shared_ptr<LanguageManager> languages = std::make_shared<LanguageManager>(settings);
+    std::vector<ButtonType> buttons;
+};
+
+// No language file has the license texts: the page keeps its own, with the product's addresses
+// in the disclaimer's links, and the buttons of the installer's English file.
+TEST_F(LicensePageTest, TheTemplateTextsCarryTheProductsAddresses) {
+    tinyxml2::XMLDocument english;
+    ASSERT_TRUE(LanguageManager::LoadLocaleResource(kIsvEnglish, english));
+    ASSERT_TRUE(languages->LoadTexts(english));
+    const auto page = Show();
+    EXPECT_EQ(page->GetPageName(), L"LicensePage");
+    EXPECT_EQ(page->Template().id, 112);
+    EXPECT_EQ(driver.Text(kLicenseTitleId), L"License Agreement");
+    EXPECT_EQ(driver.Text(kLicenseDisclaimerId),
+              L"By clicking \"Agree\" you accept the <a "
+              L"href=\"https://quorvane.example/terms\">Terms of Service</a> and the <a "
+              L"href=\"https://quorvane.example/privacy\">Privacy Policy</a>.");
+    const auto* title =
+        static_cast<ui::headless::HeadlessDialog*>(page->Window())->Control(kLicenseTitleId);
+    EXPECT_EQ(title->fontHeight, 12);
+    EXPECT_EQ(title->fontWeight, 1000);
+
+    ASSERT_TRUE(driver.ClickLink(kLicenseDisclaimerId, 1));
+    EXPECT_EQ(shell->Calls(), (std::vector<RecordingShell::Call>{
+                                  {L"open", L"https://quorvane.example/privacy", L"", L""}}));
+}
+
+TEST_F(LicensePageTest, EveryMarkerIsReplacedAndATextWithoutThemStaysAsItIs) {
+    LoadLanguage(kDoubleMarkers);
+    auto page = Show();
+    EXPECT_EQ(driver.Text(kLicenseDisclaimerId),
+              L"<a href=\"https://quorvane.example/terms\">Terms</a> "
+              L"https://quorvane.example/terms <a "
+              L"href=\"https://quorvane.example/privacy\">Privacy</a> "
+              L"https://quorvane.example/privacy");
+    page.reset();
+    LoadLanguage(kNoMarkers);
+    page = Show();
+    EXPECT_EQ(driver.Text(kLicenseDisclaimerId), L"Read the <a>terms</a> first.");
+    // A link without an address opens nothing.
+    ASSERT_TRUE(driver.ClickLink(kLicenseDisclaimerId, 0));
+    EXPECT_TRUE(shell->Calls().empty());
+}
+
+// A language chosen after the page was made brings its own disclaimer; its markers are filled in
+// too, so no link leads to a bare marker.
+TEST_F(LicensePageTest, ALaterLanguageGetsTheAddressesToo) {
+    const auto page = Show();
+    LoadLanguage(kDoubleMarkers);
+    page->Localize();
+    EXPECT_EQ(driver.Text(kLicenseDisclaimerId).find(L"[LICENSE_"), std::wstring::npos);
+}
+
+TEST_F(LicensePageTest, AgreeGoesOnAndBackGoesBack) {
+    const auto page = Show();
+    ASSERT_TRUE(driver.Click(kLicenseAgreeId));
+    ASSERT_TRUE(driver.Click(kLicenseBackId));
+    EXPECT_EQ(buttons, (std::vector<ButtonType>{ButtonType::Next, ButtonType::Back}));
+}
+
+}  // namespace
