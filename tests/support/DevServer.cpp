@@ -1,5 +1,6 @@
 #include "support/DevServer.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -25,13 +26,13 @@ const char* EnvironmentValue(const char* name) {
 }  // namespace
 
 DevServer& DevServer::Shared() {
-    static DevServer server;
+    static DevServer server(std::string(TARNWICK_FIXTURES_DIR) + "/devserver-root");
     return server;
 }
 
 #ifdef _WIN32
 
-DevServer::DevServer() {
+DevServer::DevServer(const std::string&) {
     // The Windows build cannot start the Linux service itself; CI runs it on port 443.
     if (EnvironmentValue("TARNWICK_TEST_DEVSERVER") == nullptr) {
         error_ = "no devserver: set TARNWICK_TEST_DEVSERVER when one listens on localhost:443";
@@ -45,7 +46,7 @@ DevServer::~DevServer() = default;
 
 #else
 
-DevServer::DevServer() {
+DevServer::DevServer(const std::string& root) {
     if (const char* external = EnvironmentValue("TARNWICK_TEST_DEVSERVER")) {
         port_ = std::atoi(external);
         caFile_ = EnvironmentValue("TARNWICK_TEST_CA") ? EnvironmentValue("TARNWICK_TEST_CA") : "";
@@ -54,8 +55,10 @@ DevServer::DevServer() {
                                     ("tarnwick-test-tls-" + std::to_string(::getuid())))
                                        .string();
         std::filesystem::create_directories(tlsDir);
-        const std::string logFile = tlsDir + "/requests-" + std::to_string(::getpid()) + ".log";
-        const std::string root = std::string(TARNWICK_FIXTURES_DIR) + "/devserver-root";
+        // One log per server, also where a test program starts more than one.
+        static std::atomic<int> servers{0};
+        const std::string logFile = tlsDir + "/requests-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(++servers) + ".log";
         try {
             process_ = std::make_unique<DevServerProcess>(std::vector<std::string>{
                 "--root", root, "--port", "0", "--tls-dir", tlsDir, "--log", logFile});

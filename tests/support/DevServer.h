@@ -19,6 +19,9 @@ class DevServerProcess;
 class DevServer {
 public:
     static DevServer& Shared();
+    // A server of its own that serves the files and configuration of `root` (a folder with
+    // config.json and files/); on the Windows build CI's server, whatever its root.
+    explicit DevServer(const std::string& root);
 
     ~DevServer();
     DevServer(const DevServer&) = delete;
@@ -41,7 +44,6 @@ public:
     std::vector<nlohmann::json> Log();
 
 private:
-    DevServer();
     nlohmann::json Control(const std::wstring& path, const nlohmann::json& body);
 
     std::string error_;

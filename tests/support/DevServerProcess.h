@@ -2,10 +2,13 @@
 
 #ifndef _WIN32
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+class ChildProgram;
 
 // One tarnwick-devserver child process, whose standard output comes back through a pipe.
 // Starting it and waiting for its port are separate steps so several servers can start at the
@@ -25,9 +28,7 @@ public:
     int Terminate();
 
 private:
-    long processId_ = -1;
-    // Kept open while the service runs: a closed reader would make its next write fail.
-    int output_ = -1;
+    std::unique_ptr<ChildProgram> program_;
 };
 
 }  // namespace testing_support

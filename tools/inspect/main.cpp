@@ -15,7 +15,10 @@ constexpr const char* kUsage =
     "       tarnwick-inspect download URL [--ca FILE] [--to DIR] [--name NAME]\n"
     "       tarnwick-inspect evaluate --response FILE [--machine PROFILE.reg] [--ram-mb N]\n"
     "                [--disk-mb N] [--process NAME]... [--wizard DLM|ISV]\n"
-    "                [--api URL [--ca FILE]]\n";
+    "                [--api URL [--ca FILE]]\n"
+    "       tarnwick-inspect run --api URL [--ca FILE] [--scenario FILE] [--ui headless|qt]\n"
+    "                [--screenshots DIR] [--machine PROFILE.reg] [--wizard DLM|ISV] [--bt]\n"
+    "                [--bt-classic] [--timeout-s N]\n";
 
 }  // namespace
 
