@@ -2,7 +2,10 @@
 // against the reference service, in a process of its own per run (the settings are one per
 // process, as in the product), and the tests read what it printed and what the service got.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -467,5 +471,37 @@ TEST_F(WizardRunTest, OneWizardPerPageSet) {
     for (const json& box : installer.Boxes()) EXPECT_NE(box["box"], kAnotherSetup);
     first->Stop(SIGTERM, std::chrono::milliseconds(5000));
 }
+
+#ifdef TARNWICK_WIZARD_PATH
+// The wizard itself, as a user starts it: its window opens on Qt's off-screen platform and the
+// run takes the machine's one download manager, until it is closed.
+TEST(WizardProgram, OpensItsWindowAndHoldsThePageSet) {
+    testing_support::TempFolder scratch;
+    const fs::path temp = scratch.FsPath() / "tmp";
+    fs::create_directories(temp);
+    ChildProgram wizard({TARNWICK_WIZARD_PATH},
+                        {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.string()},
+                        (scratch.FsPath() / "stderr.txt").string());
+    const std::string lock = "/tmp/tarnwick-mutex-Global.TarnwickDLMSingleInstanceMutex";
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    bool held = false;
+    while (!held && std::chrono::steady_clock::now() < deadline) {
+        const int descriptor = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+            if (!held) ::flock(descriptor, LOCK_UN);
+            ::close(descriptor);
+        }
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(held) << "the wizard did not get as far as its window";
+    int runFolders = 0;
+    for (const auto& entry : fs::directory_iterator(temp)) {
+        runFolders += entry.path().filename().string().rfind("ISV", 0) == 0;
+    }
+    EXPECT_EQ(runFolders, 1) << "the run's folder";
+    wizard.Stop(SIGTERM, std::chrono::milliseconds(5000));
+}
+#endif
 
 }  // namespace
