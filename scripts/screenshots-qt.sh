@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Renders the showcase window with the Qt backend on Qt's offscreen platform, at 100 % and at
-# 150 %, the language pages in every language and the welcome and error pages, and prints the
-# paths of the pictures:
+# 150 %, the language pages in every language, the welcome and error pages, and every page of
+# whole wizard runs of each page set, and prints the paths of the pictures:
 #
 #     scripts/screenshots-qt.sh BUILD_DIR OUT_DIR
 #
-# BUILD_DIR is a build with tests whose render_dialog was built. Fails when either run fails,
+# BUILD_DIR is a build with tests whose render_dialog, tarnwick-inspect and tarnwick-devserver
+# were built. Fails when either run fails,
 # among others when a text of the window has a character its font cannot draw.
 set -euo pipefail
 
@@ -34,3 +35,32 @@ done
 for page in welcome-dlm welcome-isv error; do
     QT_QPA_PLATFORM=offscreen "$render" --page "$page" "$out_dir"
 done
+
+# The whole wizard, as the user goes through it, against the reference service with the sample
+# campaign: every page it shows, in order, for each page set, and the error page of a
+# configuration that cannot be read.
+inspect=$build_dir/tools/inspect/tarnwick-inspect
+devserver=$build_dir/tools/devserver/tarnwick-devserver
+campaign=$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/campaign
+work=$(mktemp -d)
+coproc SERVER { exec "$devserver" --root "$campaign" --port 0 --tls-dir "$work/tls"; }
+server_pid=$SERVER_PID
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+read -r _ port <&"${SERVER[0]}"
+run_wizard() {
+    local name=$1 scenario=$2
+    shift 2
+    mkdir -p "$out_dir/wizard-$name" "$work/tmp-$name"
+    TMPDIR="$work/tmp-$name" XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry" "$inspect" run \
+        --api "https://localhost:$port" --ca "$work/tls/ca.pem" --ui qt \
+        --scenario "$campaign/scenarios/$scenario" --machine "$campaign/machine.reg" \
+        --screenshots "$out_dir/wizard-$name" "$@" >"$work/$name.out" ||
+        { cat "$work/$name.out" >&2; exit 1; }
+    echo "$out_dir/wizard-$name: $(cd "$out_dir/wizard-$name" && echo *)"
+}
+run_wizard dlm tour.json
+run_wizard isv tour.json --wizard ISV
+run_wizard bt-dlm bt-tour.json --bt
+curl -sf --cacert "$work/tls/ca.pem" -X POST -d '{"/o": [{"status": 200, "body": "[]"}]}' \
+    "https://localhost:$port/_control/script" >/dev/null
+run_wizard error error.json
