@@ -14,16 +14,29 @@ cmake --build build -j "$(nproc)" --target tarnwick-devserver tarnwick-inspect
 shots=$PWD/screenshots/demo
 
 work=$(mktemp -d)
+server_pids=()
 cleanup() {
-    [[ -n ${server_pid:-} ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-coproc SERVER { exec build/tools/devserver/tarnwick-devserver --root tests/fixtures/devserver-root \
-    --port 0 --tls-dir "$work/tls" --log "$work/requests.log"; }
-server_pid=$SERVER_PID
-read -r _ port <&"${SERVER[0]}"
+# Starts the reference service on a free port with the campaign of folder $1, logging to $2;
+# sets `port`.
+start_server() {
+    build/tools/devserver/tarnwick-devserver --root "$1" --port 0 --tls-dir "$work/tls" \
+        --log "$2" >"$2.out" &
+    server_pids+=("$!")
+    for _ in $(seq 600); do
+        port=$(awk '/^port /{print $2}' "$2.out")
+        [[ -n $port ]] && return 0
+        sleep 0.1
+    done
+    echo "the reference service did not start" >&2
+    exit 1
+}
+
+start_server tests/fixtures/devserver-root "$work/requests.log"
 echo "reference API on https://localhost:$port (requests logged to $work/requests.log)"
 
 # The campaign tag travels in the executable's name.
@@ -40,15 +53,10 @@ echo "events the API received: $(grep -c '"path":"/zbd"' "$work/requests.log")"
 
 echo
 echo "the wizard through the sample campaign (tests/fixtures/campaign/scenarios/tour.json):"
-coproc CAMPAIGN { exec build/tools/devserver/tarnwick-devserver --root tests/fixtures/campaign \
-    --port 0 --tls-dir "$work/tls" --log "$work/campaign.log"; }
-campaign_pid=$CAMPAIGN_PID
-trap 'kill "$campaign_pid" 2>/dev/null; cleanup' EXIT
-read -r _ campaign_port <&"${CAMPAIGN[0]}"
+start_server tests/fixtures/campaign "$work/campaign.log"
 ui=(--ui headless)
-# The pictures need the Qt window, drawn off screen.
-if [[ -x build/tools/inspect/tarnwick-inspect ]] &&
-    build/tools/inspect/tarnwick-inspect run --ui qt 2>&1 | grep -qv 'not available'; then
+# The pictures need the Qt window, drawn off screen, where the build has it.
+if ldd build/tools/inspect/tarnwick-inspect | grep -q libQt6Widgets; then
     rm -rf "$shots"
     mkdir -p "$shots"
     ui=(--ui qt --screenshots "$shots")
@@ -56,8 +64,8 @@ fi
 mkdir -p "$work/tmp"
 TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry" \
     QT_QPA_PLATFORM=offscreen build/tools/inspect/tarnwick-inspect run \
-    --api "https://localhost:$campaign_port" --ca "$work/tls/ca.pem" \
+    --api "https://localhost:$port" --ca "$work/tls/ca.pem" \
     --scenario tests/fixtures/campaign/scenarios/tour.json \
     --machine tests/fixtures/campaign/machine.reg "${ui[@]}"
 echo "events the campaign's API received: $(grep -c '"path":"/zbd"' "$work/campaign.log")"
-[[ ${ui[1]} == qt ]] && echo "pictures of every page: $shots"
+if [[ ${ui[1]} == qt ]]; then echo "pictures of every page: $shots"; fi
