@@ -8,6 +8,7 @@
 #include "app/CStaticFromImage.h"
 #include "app/ConfigurationManager.h"
 #include "app/IPage.h"
+#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -61,11 +62,7 @@ public:
 class PageBaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window = backend.CreateDialog(frame, windowHandler);
+        window = testing_support::MakeWizardFrame(backend, windowHandler, false);
     }
 
     // Takes the texts of a language file and sets them on every page, as a language switch does.

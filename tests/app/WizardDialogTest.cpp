@@ -23,7 +23,6 @@
 #include "support/PackageFixture.h"
 #include "support/ScopedServices.h"
 #include "support/TempFolder.h"
-#include "support/TestDownloadServices.h"
 #include "ui/Image.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Messages.h"
@@ -46,9 +45,7 @@ class WizardDialogTest : public testing_support::DevServerTest {
 protected:
     void SetUp() override {
         DevServerTest::SetUp();
-        const std::string target = "127.0.0.1:" + std::to_string(server().Port());
-        transfers_.emplace(testing_support::MakeTestDownloadServices(server().CaFile(),
-                                                                     {"localhost:443:" + target}));
+        transfers_.emplace(ServerDownloadServices());
         packageSettings_.emplace();
         ConfigurationManager& s = settings();
         saved_ = {s.wizardType, s.tempFolder, s.configUrl, s.productUrl,        s.productImageUrl,

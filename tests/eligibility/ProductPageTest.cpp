@@ -17,6 +17,7 @@
 #include "support/PackageFixture.h"
 #include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
+#include "support/WizardFrame.h"
 #include "ui/LinkMarkup.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -53,12 +54,7 @@ std::string XmlText(const std::string& text) {
 class OfferPageWindow {
 public:
     OfferPageWindow() {
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window = backend.CreateDialog(frame, windowHandler);
-        window->Show(true);
+        window = testing_support::MakeWizardFrame(backend, windowHandler);
         // Nothing a test sends by mistake leaves the machine: nobody listens there.
         settings.eventUrl = L"https://127.0.0.1:9/zbd";
         settings.acceptedOfferCount = 5;

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScopedServices.h"
+#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -61,12 +62,7 @@ protected:
             .resources = resources,
             .locale =
                 machineLocale ? nullptr : std::make_shared<UserLocale>(std::move(userLocale))});
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window = backend.CreateDialog(frame, windowHandler);
-        window->Show(true);
+        window = testing_support::MakeWizardFrame(backend, windowHandler);
         auto page = std::make_unique<Page>(languages);
         page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
         EXPECT_TRUE(page->Create(*window));

@@ -10,6 +10,7 @@
 #include "app/ConfigurationManager.h"
 #include "localization/LanguageManager.h"
 #include "pages/ErrorPage.h"
+#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -25,12 +26,7 @@ class ErrorPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings->productName = L"Quorvane";
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window = backend.CreateDialog(frame, windowHandler);
-        window->Show(true);
+        window = testing_support::MakeWizardFrame(backend, windowHandler);
         page.SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
     }
     void TearDown() override { settings->productName = savedProductName; }

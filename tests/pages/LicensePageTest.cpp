@@ -10,6 +10,7 @@
 #include "pages/LicensePageIsv.h"
 #include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
+#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
 #include "ui/headless/HeadlessDialog.h"
@@ -35,12 +36,7 @@ protected:
     void SetUp() override {
         settings->productCtu = L"https://quorvane.example/terms";
         settings->productCp = L"https://quorvane.example/privacy";
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window = backend.CreateDialog(frame, windowHandler);
-        window->Show(true);
+        window = testing_support::MakeWizardFrame(backend, windowHandler);
     }
     void TearDown() override {
         settings->productCtu = savedCtu;

@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
+#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -52,12 +53,7 @@ protected:
     std::unique_ptr<WelcomePageIsv> Show(int wizardType) {
         settings->wizardType = wizardType;
         if (!window) {
-            ui::DialogTemplate frame;
-            frame.width = 350;
-            frame.height = 260;
-            frame.frame = ui::DialogFrame::Popup;
-            window = backend.CreateDialog(frame, windowHandler);
-            window->Show(true);
+            window = testing_support::MakeWizardFrame(backend, windowHandler);
         }
         auto page = std::make_unique<WelcomePageIsv>(languages);
         page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });

@@ -20,7 +20,7 @@
 #include "support/DevServerTest.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedServices.h"
-#include "support/TestDownloadServices.h"
+#include "support/WizardFrame.h"
 #include "ui/Image.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -84,9 +84,7 @@ class LoadingPageTest : public testing_support::DevServerTest {
 protected:
     void SetUp() override {
         DevServerTest::SetUp();
-        const std::string target = "127.0.0.1:" + std::to_string(server().Port());
-        transfers_.emplace(testing_support::MakeTestDownloadServices(server().CaFile(),
-                                                                     {"localhost:443:" + target}));
+        transfers_.emplace(ServerDownloadServices());
         packageSettings_.emplace();
         saved_ = Capture(settings());
         settings().configUrl = server().Url(L"/o");
@@ -94,12 +92,7 @@ protected:
         settings().eventUrl = server().Url(L"/zbd");
         StartRun(kWizardTypeDlm);
 
-        ui::DialogTemplate frame;
-        frame.width = 350;
-        frame.height = 260;
-        frame.frame = ui::DialogFrame::Popup;
-        window_ = backend_.CreateDialog(frame, wizard_);
-        window_->Show(true);
+        window_ = testing_support::MakeWizardFrame(backend_, wizard_);
         UseLanguageFile(kEnglishFile);
     }
 

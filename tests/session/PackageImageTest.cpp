@@ -9,7 +9,6 @@
 #include "support/DevServerTest.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedServices.h"
-#include "support/TestDownloadServices.h"
 #include "ui/Image.h"
 
 namespace {
@@ -21,9 +20,7 @@ class PackageImageTest : public testing_support::DevServerTest {
 protected:
     void SetUp() override {
         DevServerTest::SetUp();
-        const std::string target = "127.0.0.1:" + std::to_string(server().Port());
-        transfers_.emplace(testing_support::MakeTestDownloadServices(server().CaFile(),
-                                                                     {"localhost:443:" + target}));
+        transfers_.emplace(ServerDownloadServices());
         settings_ = std::make_unique<testing_support::ScopedPackageSettings>();
         settings_->settings().contentBaseUrl = server().Url(L"/f/");
     }

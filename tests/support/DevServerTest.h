@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSystem.h"
 #include "support/ScopedServices.h"
+#include "support/TestDownloadServices.h"
 
 namespace testing_support {
 
@@ -24,6 +26,11 @@ protected:
     void TearDown() override { services_.reset(); }
 
     static DevServer& server() { return DevServer::Shared(); }
+    // The download transfers, trusting the server and reaching it as https://localhost.
+    static platform::Services ServerDownloadServices() {
+        return MakeTestDownloadServices(
+            server().CaFile(), {"localhost:443:127.0.0.1:" + std::to_string(server().Port())});
+    }
     FakeSystem& system() { return *system_; }
     FakeClock& clock() { return *clock_; }
 
