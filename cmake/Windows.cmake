@@ -49,6 +49,8 @@ endfunction()
 tarnwick_configure_resource_script(tarnwick requireAdministrator TARNWICK_RESOURCE_SCRIPT)
 # The test programs carry the same version record and system declarations, and run as they are.
 tarnwick_configure_resource_script(test-program asInvoker TARNWICK_TEST_RESOURCE_SCRIPT)
+# So does the operator's tool, which runs the wizard with its pictures and language files.
+tarnwick_configure_resource_script(tool asInvoker TARNWICK_TOOL_RESOURCE_SCRIPT)
 
 # Size. The wizard is what the user downloads first, so its Release build is made small:
 # - Every C and C++ file, ours and the libraries built from source, is optimised for size.
@@ -58,15 +60,18 @@ tarnwick_configure_resource_script(test-program asInvoker TARNWICK_TEST_RESOURCE
 #   interface identifiers of libuuid, some 35 KB): the PE linker script keeps .eh_frame whole,
 #   and its records refer to every function, so code is never collected. -ffunction-sections
 #   and -fdata-sections would only matter to that collection and are left out for that reason.
-# - The wizard and its core library are optimised across files at link time, which is what
-#   removes our unused functions. The library's objects carry machine code beside their
-#   intermediate code, and every other program (tools, tests) links that machine code with
-#   -fno-lto: the PE linker takes the same inline function from an optimised and a plain
-#   object as two definitions of one symbol, so a program is optimised whole or not at all.
+# - With TARNWICK_WINDOWS_LTO, the wizard and its core library are optimised across files at
+#   link time, which removes our unused functions. The library's objects then carry machine
+#   code beside their intermediate code, and every other program (tools, tests) links that
+#   machine code with -fno-lto: the PE linker takes the same inline function from an optimised
+#   and a plain object as two definitions of one symbol, so a program is optimised whole or not
+#   at all.
 # Every program writes a linker map beside itself (NAME.map), which bench/exe-size.sh reads to
 # tell where the bytes go.
+# Off: GCC 12 (mingw-w64, Debian 12) stops with an internal error (binds_to_current_def_p, in
+# its mod/ref and alias passes) when it optimises the whole wizard at link time, pages and all.
 option(TARNWICK_WINDOWS_LTO "Link-time optimisation of the wizard and its core library (Release)"
-       ON)
+       OFF)
 add_compile_options("$<$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:C,CXX>>:-Os>")
 add_link_options("$<$<CONFIG:Release>:-Os;-Wl,--gc-sections>"
                  "-Wl,-Map,$<TARGET_PROPERTY:BINARY_DIR>/$<TARGET_PROPERTY:NAME>.map")

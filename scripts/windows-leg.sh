@@ -77,7 +77,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 wine32:i386 xvfb xauth
     cmake ninja-build dpkg-dev ca-certificates googletest nlohmann-json3-dev curl ccache
-    fonts-liberation2 fonts-wine
+    fonts-liberation2 fonts-wine imagemagick
 )
 installed=$(dpkg-query -W -f='${db:Status-Status}\n' "${packages[@]}" 2> /dev/null |
     grep -c '^installed$' || true)
@@ -173,7 +173,7 @@ start_server() {
     local name=$1
     shift
     local out=$test_build/$name.out
-    "$devserver" --root "$repo/tests/fixtures/devserver-root" --port 443 \
+    "$devserver" --root "${server_root:-$repo/tests/fixtures/devserver-root}" --port 443 \
         --interim-continue no "$@" > "$out" 2> "$test_build/$name.err" &
     server_pids+=("$!")
     for _ in $(seq 300); do
@@ -251,6 +251,41 @@ bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --pag
 bash "$repo/scripts/wine-run.sh" "$test_build/tests/gui/render_dialog.exe" --page error \
     "Z:${shots//\//\\}" > /dev/null || render_failed=true
 $render_failed && die "render_dialog failed: see the messages above"
+
+# The whole wizard in its Win32 window, driven through each page set by the operator's tool,
+# against the service with the sample campaign, which takes over https://localhost.
+kill "${server_pids[0]}"
+wait "${server_pids[0]}" 2> /dev/null || true
+campaign=$repo/tests/fixtures/campaign
+server_root=$campaign start_server devserver-campaign --bind 127.0.0.1 --tls-dir "$trusted_tls"
+inspect_exe=$test_build/tools/inspect/tarnwick-inspect.exe
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+run_wizard() {
+    local name=$1 scenario=$2
+    shift 2
+    mkdir -p "$shots/wizard-$name"
+    bash "$repo/scripts/wine-run.sh" "$inspect_exe" run --api https://localhost --ui win32 \
+        --scenario "$(windows_path "$campaign/scenarios/$scenario")" \
+        --screenshots "$(windows_path "$shots/wizard-$name")" "$@" > "$test_build/wizard-$name.out" ||
+        { cat "$test_build/wizard-$name.out" >&2; render_failed=true; }
+}
+run_wizard dlm tour.json
+run_wizard isv tour.json --wizard ISV
+run_wizard bt-dlm bt-tour.json --bt
+curl -sSf -o /dev/null -X POST -d '{"/o": [{"status": 200, "body": "[]"}]}' \
+    https://localhost/_control/script
+run_wizard error error.json
+$render_failed && die "a wizard run failed: see the messages above"
+
+# The wizard itself as a user starts it: its window on the screen, pictured from outside.
+bash "$repo/scripts/wine-run.sh" "$repo/build-windows/src/tarnwick.exe" &
+wizard_pid=$!
+sleep 8
+import -display "$DISPLAY" -window root -trim "$shots/tarnwick.png" ||
+    render_failed=true
+kill "$wizard_pid" 2> /dev/null || true
+wait "$wizard_pid" 2> /dev/null || true
+$render_failed && die "the wizard's window could not be pictured"
 log "screenshots in $shots: $(cd "$shots" && echo *)"
 
 # The whole wizard must stay under 1 MiB: the leg fails above it.
