@@ -71,13 +71,28 @@ DownloadBuffer DownloadManager::DownloadToMemory(const std::wstring& url) {
     return WinHttpDownloader(*this).DownloadToMemory(url);
 }
 
+DownloadManager::~DownloadManager() {
+    WaitForMemoryDownloads();
+}
+
 void DownloadManager::DownloadToMemoryAsync(const std::wstring& url,
                                             MemoryDownloadCallback callback) {
     auto job =
         std::make_unique<MemoryDownloadJob>(MemoryDownloadJob{this, url, std::move(callback)});
-    std::thread([job = std::move(job)]() mutable {
-        RunMemoryDownloadJob(std::move(job));
-    }).detach();
+    // Kept, not detached: a process that ends while a picture is still on its way must not
+    // take the manager and the transfer's libraries away from under the thread.
+    const std::lock_guard lock(memoryThreadsLock_);
+    memoryThreads_.emplace_back(
+        [job = std::move(job)]() mutable { RunMemoryDownloadJob(std::move(job)); });
+}
+
+void DownloadManager::WaitForMemoryDownloads() {
+    std::vector<std::thread> threads;
+    {
+        const std::lock_guard lock(memoryThreadsLock_);
+        threads.swap(memoryThreads_);
+    }
+    for (std::thread& thread : threads) thread.join();
 }
 
 std::wstring DownloadManager::ResolveTargetPath(const std::wstring& fileName,

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,12 @@ class DownloadManager {
 public:
     static std::shared_ptr<DownloadManager> Instance();
 
+    DownloadManager() = default;
+    // Waits for the in-memory downloads still running: they use the manager to the end.
+    ~DownloadManager();
+    DownloadManager(const DownloadManager&) = delete;
+    DownloadManager& operator=(const DownloadManager&) = delete;
+
     // Blocks until the file at `url` is in the chosen folder, under `fileName` or, when that is
     // empty, the URL's last segment; posts progress to `progressWindow` (may be null). Tries
     // the first transfer, then after a pause the fallback. Never throws for network, file or
@@ -52,6 +60,9 @@ public:
     // Runs DownloadToMemory on a thread of its own and hands the bytes to `callback` there.
     // Throws std::system_error when no thread can be started.
     void DownloadToMemoryAsync(const std::wstring& url, MemoryDownloadCallback callback);
+    // Blocks until every in-memory download started so far has handed over its bytes and its
+    // thread has ended.
+    void WaitForMemoryDownloads();
 
     // The full path for `fileName` in the chosen folder, or for the last segment of `url`
     // (query and fragment included, nothing decoded). Empty when the folder is missing (after
@@ -64,4 +75,10 @@ public:
     std::atomic<bool> cancelRequested{false};
     // The file the last successful download wrote.
     std::wstring lastDownloadedPath;
+
+private:
+    // The threads of the in-memory downloads not yet waited for. A handful per run: the
+    // product's icon and one picture per offer.
+    std::mutex memoryThreadsLock_;
+    std::vector<std::thread> memoryThreads_;
 };

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <future>
@@ -238,6 +239,19 @@ TEST_F(DownloadTest, AsyncDownloadAfterClosingDeliversNoBuffer) {
     manager_->cancelRequested = true;
     ASSERT_EQ(future.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(future.get(), nullptr);
+}
+
+// A manager that goes while pictures are on their way (the process ends as the wizard closes)
+// waits for them: their threads use it to the end.
+TEST_F(DownloadTest, AManagerThatGoesWaitsForItsInMemoryDownloads) {
+    std::atomic<int> delivered{0};
+    auto manager = std::make_shared<DownloadManager>();
+    for (int i = 0; i < 3; ++i) {
+        manager->DownloadToMemoryAsync(FileUrl("slow.bin?size=4096&slow_ms=100"),
+                                       [&delivered](DownloadBuffer) { ++delivered; });
+    }
+    manager.reset();
+    EXPECT_EQ(delivered, 3);
 }
 
 }  // namespace
