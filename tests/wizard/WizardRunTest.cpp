@@ -168,10 +168,10 @@ protected:
                                             "--scenario",
                                             file.string(),
                                             "--machine",
-                                            kCampaign + "/machine.reg",
-                                            "--timeout-s",
-                                            "60"};
+                                            kCampaign + "/machine.reg"};
         command.insert(command.end(), options.begin(), options.end());
+        // The first of an option given twice counts: a test's own comes first.
+        command.insert(command.end(), {"--timeout-s", "60"});
         return command;
     }
 
@@ -470,6 +470,52 @@ TEST_F(WizardRunTest, OneWizardPerPageSet) {
               (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage"}));
     for (const json& box : installer.Boxes()) EXPECT_NE(box["box"], kAnotherSetup);
     first->Stop(SIGTERM, std::chrono::milliseconds(5000));
+}
+
+// What the operator learns of a scenario that does not fit the run: a step that is not one
+// before anything starts, a run that cannot go on with its own line and exit code 3.
+TEST_F(WizardRunTest, ScenariosThatDoNotFitTheRunSayWhy) {
+    Configure(Configuration({}));
+    const struct {
+        const char* name;
+        std::vector<json> scenario;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* error;  // the start of the run's last line; none for a usage error
+    } cases[] = {
+        {"a control id that is no number", {{{"click", "Next"}}}, {}, 2, nullptr},
+        {"an unknown step", {{{"jump", 3}}}, {}, 2, nullptr},
+        {"an answer that is no button", {{{"answer", "Maybe"}}}, {}, 2, nullptr},
+        {"a page that never comes",
+         {Wait("NoSuchPage")},
+         {"--timeout-s", "1"},
+         3,
+         "timed out waiting for NoSuchPage"},
+        {"a control that is not there",
+         {Wait("LanguagePage"), Click(kAccept)},
+         {},
+         3,
+         "control 1021 is not there to use"},
+        {"steps used up with the wizard open",
+         {Wait("LanguagePage")},
+         {},
+         3,
+         "the scenario's steps are used up and the wizard is still open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto program = Start(c.scenario, c.options);
+        const RunOutput run = Finish(*program);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(run.lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back().value("error", "").rfind(c.error, 0), 0u)
+            << run.lines.back().dump();
+    }
+    EXPECT_TRUE(LeftInTemp().empty()) << "a failed run leaves no folder either";
 }
 
 #ifdef TARNWICK_WIZARD_PATH
