@@ -217,6 +217,10 @@ INT_PTR Win32Dialog::OnInitDialog() {
                                     reinterpret_cast<DWORD_PTR>(this));
                 break;
             case ControlKind::RichEdit: {
+                if ((control.style & kStyleReadOnly) != 0) {
+                    ::SetWindowSubclass(item, &Win32Dialog::ReadOnlyTextProc,
+                                        static_cast<UINT_PTR>(control.id), 0);
+                }
                 const LRESULT mask = ::SendMessageW(item, EM_GETEVENTMASK, 0, 0);
                 ::SendMessageW(item, EM_SETEVENTMASK, 0, mask | ENM_LINK);
                 if ((control.style & kStyleAutoUrlDetect) != 0) {
@@ -345,6 +349,18 @@ HBRUSH Win32Dialog::SolidBrush(Colour colour) {
 
 void Win32Dialog::RequestClose() {
     if (handler_.OnClose() == CloseAction::Close) EndDialog(kIdCancel);
+}
+
+LRESULT CALLBACK Win32Dialog::ReadOnlyTextProc(HWND control, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(control, &Win32Dialog::ReadOnlyTextProc, id);
+    } else if (message == WM_GETDLGCODE) {
+        // A text the user only reads is not selected whole, and scrolled to its end, each time
+        // the dialog manager gives it the focus.
+        return ::DefSubclassProc(control, message, wParam, lParam) & ~DLGC_HASSETSEL;
+    }
+    return ::DefSubclassProc(control, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Dialog::ImageProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,

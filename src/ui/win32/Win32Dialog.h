@@ -117,6 +117,9 @@ private:
     };
 
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Read-only rich text: keeps its selection when it gets the focus.
+    static LRESULT CALLBACK ReadOnlyTextProc(HWND control, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR id, DWORD_PTR unused);
     static LRESULT CALLBACK ImageProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR dialog);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
