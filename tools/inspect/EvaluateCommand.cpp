@@ -85,14 +85,8 @@ private:
     std::vector<std::shared_ptr<Package>> rejected_;
 };
 
-// Text that came from outside may hold anything: bytes that are not UTF-8 are replaced rather
-// than refused, so every line can be printed.
-void Print(const Line& line) {
-    std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
 int PrintError(const std::string& text) {
-    Print(Line{{kErrorKey, text}});
+    PrintLine(Line{{kErrorKey, text}});
     return 1;
 }
 
@@ -195,7 +189,7 @@ void PrintOffers(const nlohmann::json& response, const ConfigurationResult& resu
     const std::vector<const nlohmann::json*> offers = ResponseOffers(response);
     const char* cause = NotJudgedCause(result);
     for (std::size_t position = 0; position < offers.size(); ++position) {
-        Print(OfferLine(position, *offers[position], recorder.Find(position), cause));
+        PrintLine(OfferLine(position, *offers[position], recorder.Find(position), cause));
     }
 }
 
@@ -245,10 +239,10 @@ int RunEvaluateCommand(const std::vector<std::string>& words) {
                           (settings->productName.empty() ? kNoProductName : kNoProductUrl));
     }
 
-    Print(Line{{kUserIdKey, settings->GetUserId()},
-               {kSessionIdKey, settings->GetSessionId()},
-               {kCountryKey, settings->countryCode},
-               {kAffiliateKey, AffiliateIdForCountry(settings->countryCode)}});
+    PrintLine(Line{{kUserIdKey, settings->GetUserId()},
+                   {kSessionIdKey, settings->GetSessionId()},
+                   {kCountryKey, settings->countryCode},
+                   {kAffiliateKey, AffiliateIdForCountry(settings->countryCode)}});
     PrintOffers(response, result, recorder);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "Arguments.h"
@@ -80,6 +81,11 @@ std::wstring WideArgument(const std::string& text, const char* what) {
     const std::optional<std::wstring> wide = platform::DecodeUtf8(text);
     if (!wide) throw UsageError(std::string(what) + " is not valid UTF-8");
     return *wide;
+}
+
+void PrintLine(const nlohmann::ordered_json& line) {
+    std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+              << std::flush;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ForwardingSystem.h"
 #include "platform/HttpsClient.h"
 #include "platform/Services.h"
@@ -63,6 +65,11 @@ private:
 
 // `text` from the command line as wide text; a usage error naming `what` when it is not UTF-8.
 std::wstring WideArgument(const std::string& text, const char* what);
+
+// One compact JSON object as a line of standard output, at once. Text that came from outside
+// may hold anything: bytes that are not UTF-8 are replaced rather than refused, so every line
+// can be printed.
+void PrintLine(const nlohmann::ordered_json& line);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

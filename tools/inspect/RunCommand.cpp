@@ -39,12 +39,6 @@ using Line = nlohmann::ordered_json;
 constexpr int kScenarioFailed = 3;
 constexpr int kDefaultTimeoutSeconds = 120;
 
-// Text from outside may hold anything; what is not UTF-8 is replaced so every line prints.
-void Print(const Line& line) {
-    std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
-              << std::flush;
-}
-
 std::string Utf8(const std::wstring& text) {
     return platform::EncodeUtf8(text);
 }
@@ -79,7 +73,7 @@ class PrintingShell : public platform::Shell {
 public:
     bool Execute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                  const std::wstring&) const override {
-        Print(Line{
+        PrintLine(Line{
             {"shell", {{"verb", Utf8(verb)}, {"file", Utf8(file)}, {"params", Utf8(parameters)}}}});
         return true;
     }
@@ -241,9 +235,9 @@ int RunRunCommand(const std::vector<std::string>& words) {
     const auto boxes = std::make_shared<PrintedMessageBoxes>(
         steps ? nullptr : backend->GetMessageBoxes(),
         [](const std::wstring& text, const std::wstring& caption, int answer) {
-            Print(Line{{"box", Utf8(text)},
-                       {"caption", Utf8(caption)},
-                       {"answer", answer == ui::kIdOk ? "OK" : "Cancel"}});
+            PrintLine(Line{{"box", Utf8(text)},
+                           {"caption", Utf8(caption)},
+                           {"answer", answer == ui::kIdOk ? "OK" : "Cancel"}});
         });
     const std::shared_ptr<ui::MessageBoxes> before = ui::InstallMessageBoxes(boxes);
 
@@ -256,7 +250,7 @@ int RunRunCommand(const std::vector<std::string>& words) {
             screenshots.emplace(*backend, args.Get("--screenshots"), wizard);
         }
         wizard.SetPageShownObserver([&](IPage& page) {
-            Print(PageLine(page));
+            PrintLine(PageLine(page));
             if (screenshots) screenshots->Shown(page);
         });
         std::optional<ScenarioRunner> runner;
@@ -272,10 +266,10 @@ int RunRunCommand(const std::vector<std::string>& words) {
     // What a run that never reached the wizard's clean-up left empty goes, as the program does.
     if (!settings->tempFolder.empty()) platform::GetFiles()->RemoveDirectory(settings->tempFolder);
     if (failure) {
-        Print(Line{{"error", *failure}});
+        PrintLine(Line{{"error", *failure}});
         return kScenarioFailed;
     }
-    Print(Line{{"end", result}});
+    PrintLine(Line{{"end", result}});
     return 0;
 }
 
