@@ -33,6 +33,9 @@ using testing_support::DevServer;
 
 constexpr auto kRunTimeout = std::chrono::seconds(120);
 const std::string kCampaign = std::string(TARNWICK_FIXTURES_DIR) + "/campaign";
+// The wizards of this build's tests hold their page set among themselves: the runs exclude each
+// other, not the runs of another build's tests or a wizard the user started.
+const std::string kMutexFolder = "TARNWICK_MUTEX_DIR=" TARNWICK_TEST_MUTEX_DIR;
 
 // Event parameters the tests read: the code, the reason of a skip, the kind of package (1 the
 // main product) and the offer's "ad"."f".
@@ -175,7 +178,9 @@ protected:
         return command;
     }
 
-    std::vector<std::string> Environment() const { return {"TMPDIR=" + TempDir().string()}; }
+    std::vector<std::string> Environment() const {
+        return {"TMPDIR=" + TempDir().string(), kMutexFolder};
+    }
 
     // Starts a run that the test ends itself.
     std::unique_ptr<ChildProgram> Start(const std::vector<json>& scenario,
@@ -526,9 +531,10 @@ TEST(WizardProgram, OpensItsWindowAndHoldsThePageSet) {
     const fs::path temp = scratch.FsPath() / "tmp";
     fs::create_directories(temp);
     ChildProgram wizard({TARNWICK_WIZARD_PATH},
-                        {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.string()},
+                        {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.string(), kMutexFolder},
                         (scratch.FsPath() / "stderr.txt").string());
-    const std::string lock = "/tmp/tarnwick-mutex-Global.TarnwickDLMSingleInstanceMutex";
+    const std::string lock = std::string(TARNWICK_TEST_MUTEX_DIR) +
+                             "/tarnwick-mutex-Global.TarnwickDLMSingleInstanceMutex";
     const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     bool held = false;
     while (!held && std::chrono::steady_clock::now() < deadline) {

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/TextCodec.h"
 
@@ -13,12 +16,22 @@ namespace {
 // when the last descriptor of its holder closes, which includes the process dying.
 constexpr const char* kLockFolder = "/tmp";
 
+// The folder of the named objects: the machine's, unless TARNWICK_MUTEX_DIR names another, as
+// tests do so that runs of different builds keep out of each other's way (the emulated
+// registry's folder is chosen the same way).
+std::string LockFolder() {
+    const char* chosen = std::getenv("TARNWICK_MUTEX_DIR");
+    if (chosen == nullptr || *chosen == '\0') return kLockFolder;
+    ::mkdir(chosen, 0755);
+    return chosen;
+}
+
 std::string LockFilePath(const std::wstring& name) {
     std::string file = "tarnwick-mutex-";
     for (char c : EncodeUtf8(name)) {
         file += (c == '\\' || c == '/') ? '.' : c;
     }
-    return std::string(kLockFolder) + "/" + file;
+    return LockFolder() + "/" + file;
 }
 
 class FlockMutex : public NamedMutex {
