@@ -19,16 +19,16 @@ namespace ui::qt {
 
 namespace {
 
-bool Has(const ControlTemplate& spec, std::uint32_t style) {
-    return (spec.style & style) != 0;
+bool Has(const ControlTemplate& source, std::uint32_t style) {
+    return (source.style & style) != 0;
 }
 
-QLabel* MakeStatic(const ControlTemplate& spec, QWidget* parent) {
+QLabel* MakeStatic(const ControlTemplate& source, QWidget* parent) {
     auto* label = new QLabel(parent);
     // The text is shown as written: "<Product_Title>" is no markup.
     label->setTextFormat(Qt::PlainText);
-    const Qt::Alignment horizontal = Has(spec, kStyleCentre) ? Qt::AlignHCenter : Qt::AlignLeft;
-    const bool centredVertically = Has(spec, kStyleCentreVertically);
+    const Qt::Alignment horizontal = Has(source, kStyleCentre) ? Qt::AlignHCenter : Qt::AlignLeft;
+    const bool centredVertically = Has(source, kStyleCentreVertically);
     label->setAlignment(horizontal | (centredVertically ? Qt::AlignVCenter : Qt::AlignTop));
     // A vertically centred static is one line, as the platform's is; the others wrap at words.
     label->setWordWrap(!centredVertically);
@@ -45,7 +45,7 @@ QLabel* MakeSysLink(QWidget* parent) {
     return label;
 }
 
-QTextBrowser* MakeRichEdit(const ControlTemplate& spec, QWidget* parent) {
+QTextBrowser* MakeRichEdit(const ControlTemplate& source, QWidget* parent) {
     auto* browser = new QTextBrowser(parent);
     browser->setReadOnly(true);
     browser->setUndoRedoEnabled(false);
@@ -54,9 +54,9 @@ QTextBrowser* MakeRichEdit(const ControlTemplate& spec, QWidget* parent) {
     browser->setOpenExternalLinks(false);
     browser->setLineWrapMode(QTextEdit::WidgetWidth);
     browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    browser->setVerticalScrollBarPolicy(Has(spec, kStyleVerticalScroll) ? Qt::ScrollBarAsNeeded
-                                                                        : Qt::ScrollBarAlwaysOff);
-    if (Has(spec, kStyleBorder)) {
+    browser->setVerticalScrollBarPolicy(Has(source, kStyleVerticalScroll) ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+    if (Has(source, kStyleBorder)) {
         // A plain one-pixel line, as the platform's bordered edit: the style's sunken panel loses
         // its right edge at fractional scale factors.
         browser->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -85,10 +85,10 @@ QPushButton* MakeLinkButton(QWidget* parent) {
     return button;
 }
 
-QWidget* MakeWidget(const ControlTemplate& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* MakeWidget(const ControlTemplate& source, QWidget* parent) {
+    switch (source.kind) {
         case ControlKind::Static:
-            return MakeStatic(spec, parent);
+            return MakeStatic(source, parent);
         case ControlKind::EtchedLine: {
             auto* line = new QFrame(parent);
             line->setFrameShape(QFrame::HLine);
@@ -136,7 +136,7 @@ QWidget* MakeWidget(const ControlTemplate& spec, QWidget* parent) {
         case ControlKind::SysLink:
             return MakeSysLink(parent);
         case ControlKind::RichEdit:
-            return MakeRichEdit(spec, parent);
+            return MakeRichEdit(source, parent);
         case ControlKind::LinkButton:
             return MakeLinkButton(parent);
         case ControlKind::ImageStatic: {
@@ -159,19 +159,19 @@ void SetCheckedAlone(QAbstractButton& button, QButtonGroup* group, bool checked)
 
 }  // namespace
 
-QWidget* CreateControlWidget(const ControlTemplate& spec, QWidget* parent) {
-    QWidget* widget = MakeWidget(spec, parent);
-    widget->setObjectName(QStringLiteral("control%1").arg(spec.id));
-    if (Has(spec, kStyleHidden)) widget->hide();
-    if (Has(spec, kStyleDisabled)) widget->setEnabled(false);
+QWidget* CreateControlWidget(const ControlTemplate& source, QWidget* parent) {
+    QWidget* widget = MakeWidget(source, parent);
+    widget->setObjectName(QStringLiteral("control%1").arg(source.id));
+    if (Has(source, kStyleHidden)) widget->hide();
+    if (Has(source, kStyleDisabled)) widget->setEnabled(false);
     return widget;
 }
 
 void GroupRadioButtons(std::vector<Control>& controls, QObject* owner) {
     QButtonGroup* group = nullptr;
     for (Control& control : controls) {
-        if (control.spec.kind != ControlKind::RadioButton) continue;
-        if (group == nullptr || Has(control.spec, kStyleGroup)) {
+        if (control.source.kind != ControlKind::RadioButton) continue;
+        if (group == nullptr || Has(control.source, kStyleGroup)) {
             group = new QButtonGroup(owner);
             group->setExclusive(true);
         }
@@ -199,7 +199,7 @@ void PlaceControl(Control& control, const Rect& pixels) {
 
 void SetControlText(Control& control, const std::wstring& text) {
     control.text = text;
-    switch (control.spec.kind) {
+    switch (control.source.kind) {
         case ControlKind::Static:
             static_cast<QLabel*>(control.widget)->setText(ToQString(text));
             break;
@@ -211,7 +211,7 @@ void SetControlText(Control& control, const std::wstring& text) {
         }
         case ControlKind::RichEdit: {
             auto* browser = static_cast<QTextBrowser*>(control.widget);
-            if (control.spec.style & kStyleAutoUrlDetect) {
+            if (control.source.style & kStyleAutoUrlDetect) {
                 RichText rich = ToRichText(DetectUrls(text));
                 control.linkUrls = std::move(rich.urls);
                 browser->setHtml(rich.html);
@@ -241,7 +241,7 @@ std::wstring ControlText(const Control& control) {
 }
 
 std::wstring VisibleControlText(const Control& control) {
-    switch (control.spec.kind) {
+    switch (control.source.kind) {
         case ControlKind::Static:
         case ControlKind::PushButton:
         case ControlKind::DefaultPushButton:

@@ -16,7 +16,7 @@ namespace ui::qt {
 // One control of a dialog: the Qt widget made for its template and what the dialog keeps of it
 // beyond the widget's own state.
 struct Control {
-    ControlTemplate spec;
+    ControlTemplate source;
     QWidget* widget = nullptr;           // a child of the dialog's window, which owns it
     std::wstring text;                   // as last set, markup included
     std::vector<std::wstring> linkUrls;  // of the links shown, by their href index
@@ -29,7 +29,7 @@ struct Control {
 
 // The widget of each kind (see ControlKind), made a child of `parent` and set up from the
 // template's style bits; its text is set apart, with SetControlText.
-QWidget* CreateControlWidget(const ControlTemplate& spec, QWidget* parent);
+QWidget* CreateControlWidget(const ControlTemplate& source, QWidget* parent);
 
 // Puts the radio buttons of `controls`, in template order, into groups: a radio button with
 // kStyleGroup starts one, the radio buttons after it join it. Arrow keys move within a group.

@@ -155,16 +155,16 @@ QtDialog::QtDialog(const DialogTemplate& dialogTemplate, DialogHandler& handler,
     SetTitle(template_.title);
 
     controls_.reserve(template_.controls.size());
-    for (const ControlTemplate& spec : template_.controls) {
+    for (const ControlTemplate& source : template_.controls) {
         Control control;
-        control.spec = spec;
-        control.widget = CreateControlWidget(spec, window_);
+        control.source = source;
+        control.widget = CreateControlWidget(source, window_);
         controls_.push_back(std::move(control));
     }
     GroupRadioButtons(controls_, window_);
     for (Control& control : controls_) {
-        PlaceControl(control, MapDialogRect(control.spec.rect, baseUnits_));
-        SetControlText(control, control.spec.text);
+        PlaceControl(control, MapDialogRect(control.source.rect, baseUnits_));
+        SetControlText(control, control.source.text);
         ConnectControl(control);
     }
 
@@ -234,7 +234,7 @@ QWidget* QtDialog::ControlWidget(int id) const {
 Control* QtDialog::Find(int id) {
     if (!window_) return nullptr;
     for (Control& control : controls_) {
-        if (control.spec.id == id) return &control;
+        if (control.source.id == id) return &control;
     }
     return nullptr;
 }
@@ -244,12 +244,12 @@ const Control* QtDialog::Find(int id) const {
 }
 
 void QtDialog::ConnectControl(Control& control) {
-    const int id = control.spec.id;
+    const int id = control.source.id;
     QObject* const context = connections_.get();
     const auto command = [this, id](unsigned code) {
         CallHandler([&] { handler_.OnCommand(id, code); });
     };
-    switch (control.spec.kind) {
+    switch (control.source.kind) {
         case ControlKind::PushButton:
         case ControlKind::DefaultPushButton:
         case ControlKind::CheckBox:
@@ -305,7 +305,7 @@ std::vector<std::string> QtDialog::FontProblems() const {
         if (!control.widget->isVisibleTo(window_)) continue;
         const std::wstring text = VisibleControlText(control);
         if (text.empty()) continue;
-        add(TextFontProblems("control " + std::to_string(control.spec.id), control.widget->font(),
+        add(TextFontProblems("control " + std::to_string(control.source.id), control.widget->font(),
                              fontFamilies_, text));
     }
     if (!title_.empty()) {
@@ -409,7 +409,7 @@ void QtDialog::ShowDropDown(int id, bool shown) {
 
 void QtDialog::SetRange(int id, int low, int high) {
     Control* control = Find(id);
-    if (control == nullptr || control->spec.kind != ControlKind::ProgressBar) return;
+    if (control == nullptr || control->source.kind != ControlKind::ProgressBar) return;
     ProgressState state = control->progress;
     state.low = low;
     state.high = high;
@@ -418,7 +418,7 @@ void QtDialog::SetRange(int id, int low, int high) {
 
 void QtDialog::SetPos(int id, int position) {
     Control* control = Find(id);
-    if (control == nullptr || control->spec.kind != ControlKind::ProgressBar) return;
+    if (control == nullptr || control->source.kind != ControlKind::ProgressBar) return;
     ProgressState state = control->progress;
     state.position = position;
     SetControlProgress(*control, state);
@@ -428,7 +428,7 @@ void QtDialog::SetMarquee(int id, bool on, unsigned intervalMs) {
     // Qt's style animates a busy bar at its own pace.
     (void)intervalMs;
     Control* control = Find(id);
-    if (control == nullptr || control->spec.kind != ControlKind::ProgressBar) return;
+    if (control == nullptr || control->source.kind != ControlKind::ProgressBar) return;
     ProgressState state = control->progress;
     state.marquee = on;
     SetControlProgress(*control, state);
@@ -436,13 +436,13 @@ void QtDialog::SetMarquee(int id, bool on, unsigned intervalMs) {
 
 ProgressState QtDialog::GetProgress(int id) const {
     const Control* control = Find(id);
-    if (control == nullptr || control->spec.kind != ControlKind::ProgressBar) return {};
+    if (control == nullptr || control->source.kind != ControlKind::ProgressBar) return {};
     return control->progress;
 }
 
 void QtDialog::SetImage(int id, std::shared_ptr<const Image> image) {
     Control* control = Find(id);
-    if (control == nullptr || control->spec.kind != ControlKind::ImageStatic) return;
+    if (control == nullptr || control->source.kind != ControlKind::ImageStatic) return;
     SetControlImage(*control, std::move(image));
 }
 
@@ -455,9 +455,9 @@ void QtDialog::SetControlFont(int id, int height, int weight) {
     Control* control = Find(id);
     if (control == nullptr) return;
     QFont font = ResizedFont(font_, height, weight);
-    if (control->spec.kind == ControlKind::LinkButton) font.setUnderline(true);
+    if (control->source.kind == ControlKind::LinkButton) font.setUnderline(true);
     control->widget->setFont(font);
-    if (control->spec.kind == ControlKind::ComboBox) {
+    if (control->source.kind == ControlKind::ComboBox) {
         // The closed box is one line of the new font.
         const QRect placed = control->widget->geometry();
         PlaceControl(*control, {placed.x(), placed.y(), placed.width(), control->droppedHeight});
@@ -551,7 +551,7 @@ void QtDialog::SetBackgroundColour(Colour colour) {
 void QtDialog::ApplyControlColours() {
     for (Control& control : controls_) {
         std::optional<ControlColours> colours;
-        const int id = control.spec.id;
+        const int id = control.source.id;
         if (!CallHandler([&] { colours = handler_.OnControlColour(id); })) return;
         if (!window_) return;
         if (colours) {
