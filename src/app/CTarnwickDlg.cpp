@@ -17,6 +17,7 @@
 #include "eligibility/ProductPage.h"
 #include "localization/LanguageManager.h"
 #include "localization/LanguagePage.h"
+#include "pages/BtClassicPages.h"
 #include "pages/ErrorPage.h"
 #include "pages/LicensePageIsv.h"
 #include "pages/WelcomePageIsv.h"
@@ -296,15 +297,22 @@ void CTarnwickDlg::OnLoadCompleteMessage() {
     }
 
     const ui::Rect rect = PageRect();
-    // The warning and options pages of the BT classic set and the download and finish pages
-    // come with the installers; until then the sequence ends with the offers.
+    // The download and finish pages come with the installers; until then the sequence ends
+    // with the offers (and the BT classic options).
     if (settings_->btPageSet) {
+        if (settings_->btClassicOptions) {
+            CreateAndAddPage(std::make_unique<WarningPageBTClassic>(languageManager), rect);
+        }
         CreateAndAddPage(std::make_unique<LicensePageIsv>(languageManager), rect);
     } else {
         CreateAndAddPage(std::make_unique<WelcomePageIsv>(languageManager), rect);
     }
     for (const std::shared_ptr<Package>& package : packages) {
         CreateAndAddPage(std::make_unique<ProductPage>(languageManager, package), rect);
+    }
+    if (settings_->btClassicOptions) {
+        CreateAndAddPage(std::make_unique<OptionsPageBTClassic>(languageManager), rect);
+        CreateAndAddPage(std::make_unique<ConfigurationsPageBTClassic>(languageManager), rect);
     }
     OnButton(ButtonType::Next);
 }

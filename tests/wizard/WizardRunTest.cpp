@@ -271,6 +271,25 @@ TEST_F(WizardRunTest, BackAfterLoadingAndNextAgainAskNothingTwice) {
     EXPECT_EQ(EventsWithCode(1), (std::vector<Event>{{1, "", ""}}));
 }
 
+// The BT classic set: the warning before the license, the options after the offers; Back on
+// the configurations page returns to the options.
+TEST_F(WizardRunTest, TheBtClassicSetWrapsTheOffersInItsPages) {
+    Configure(Configuration({Offer("a", 1)}));
+    const RunOutput run =
+        RunWizard({Wait("LanguagePageBT"), Click(kNext), Wait("WarningPageBTClassic"), Click(kNext),
+                   Wait("LicensePage"), Click(kAgree), Wait("ProductPage"), Click(kAccept),
+                   Wait("OptionsPageBTClassic"), Click(kNext), Wait("ConfigurationsPageBTClassic"),
+                   Click(kBack), Wait("OptionsPageBTClassic"), Click(kNext),
+                   Wait("ConfigurationsPageBTClassic"), Click(kNext), Close()},
+                  {"--bt-classic"});
+    EXPECT_EQ(run.Pages(),
+              (std::vector<std::string>{"LanguagePageBT", "LoadingPage", "WarningPageBTClassic",
+                                        "LicensePage", "ProductPage", "OptionsPageBTClassic",
+                                        "ConfigurationsPageBTClassic", "OptionsPageBTClassic",
+                                        "ConfigurationsPageBTClassic"}));
+    EXPECT_TRUE(run.Boxes().empty()) << "the last page closes without a question";
+}
+
 // Closing before the last page asks first; Cancel keeps the wizard. OK ends the run: the main
 // product, once it exists, is reported closed, and the run's folder goes.
 TEST_F(WizardRunTest, ClosingOnTheLanguagePageAsksAndCleansUp) {
