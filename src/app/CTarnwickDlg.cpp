@@ -1,6 +1,5 @@
 #include "app/CTarnwickDlg.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "api/AnalyticsEvent.h"
@@ -26,6 +25,7 @@
 #include "session/Package.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Messages.h"
+#include "ui/UserInput.h"
 
 namespace {
 
@@ -33,13 +33,6 @@ constexpr const wchar_t* kSetupTitle = L"Setup";
 constexpr const wchar_t* kSetupTitleSuffix = L" Setup";
 constexpr const wchar_t* kErrorBoxTitle = L"Error";
 constexpr unsigned kErrorBoxFlags = ui::kMbOk | ui::kMbIconError | ui::kMbSystemModal;
-
-bool HasSystemMenuItem(const ui::Dialog& window, unsigned command) {
-    const std::vector<ui::SystemMenuItem> menu = window.GetSystemMenuItems();
-    return std::any_of(menu.begin(), menu.end(), [command](const ui::SystemMenuItem& item) {
-        return item.command == command;
-    });
-}
 
 }  // namespace
 
@@ -68,9 +61,12 @@ int CTarnwickDlg::DoModal() {
 }
 
 IPage* CTarnwickDlg::CurrentPage() const {
-    if (errorShown) return errorPage.get();
-    if (currentIndex < 0 || currentIndex >= static_cast<int>(pages.size())) return nullptr;
-    return pages[static_cast<std::size_t>(currentIndex)].get();
+    return errorShown ? errorPage.get() : PageAt(currentIndex);
+}
+
+IPage* CTarnwickDlg::PageAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(pages.size())) return nullptr;
+    return pages[static_cast<std::size_t>(index)].get();
 }
 
 void CTarnwickDlg::OnInitDialog(ui::Dialog& dialog) {
@@ -167,18 +163,18 @@ bool CTarnwickDlg::CreateInitialPages() {
 }
 
 std::wstring CTarnwickDlg::PageNameAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(pages.size())) return {};
-    return pages[static_cast<std::size_t>(index)]->GetPageName();
+    const IPage* page = PageAt(index);
+    return page ? page->GetPageName() : std::wstring();
 }
 
 void CTarnwickDlg::NavigateTo(int index) {
-    if (index < 0 || index >= static_cast<int>(pages.size())) return;
-    IPage& page = *pages[static_cast<std::size_t>(index)];
+    IPage* target = PageAt(index);
+    if (target == nullptr) return;
+    IPage& page = *target;
     page.Window()->Show(true);
     page.Window()->Focus();
-    if (currentIndex >= 0 && currentIndex < static_cast<int>(pages.size()) &&
-        currentIndex != index) {
-        pages[static_cast<std::size_t>(currentIndex)]->Window()->Show(false);
+    if (IPage* current = PageAt(currentIndex); current != nullptr && current != target) {
+        current->Window()->Show(false);
     }
     currentIndex = index;
     page.OnNavigateToPage();
@@ -188,7 +184,7 @@ void CTarnwickDlg::NavigateTo(int index) {
     if (name == page_name::kDownloadPageDlm || name == page_name::kDownloadPageIsv) {
         window_->RemoveSystemMenuItem(ui::kScClose);
     } else if ((name == page_name::kFinishPageDlm || name == page_name::kFinishPageIsv) &&
-               !HasSystemMenuItem(*window_, ui::kScClose)) {
+               !ui::HasSystemMenuItem(*window_, ui::kScClose)) {
         window_->AppendSystemMenuItem(ui::kScClose, kCloseMenuText);
     }
     platform::WriteDebugOutput(name + L"\n");
@@ -196,9 +192,7 @@ void CTarnwickDlg::NavigateTo(int index) {
 }
 
 void CTarnwickDlg::ShowErrorPage(const std::wstring& title, const std::wstring& text) {
-    if (currentIndex >= 0 && currentIndex < static_cast<int>(pages.size())) {
-        pages[static_cast<std::size_t>(currentIndex)]->Window()->Show(false);
-    }
+    if (IPage* current = PageAt(currentIndex)) current->Window()->Show(false);
     errorPage->SetErrorTexts(title, text);
     errorPage->RefreshControls();
     if (ui::Dialog* errorWindow = errorPage->Window()) {
@@ -206,7 +200,7 @@ void CTarnwickDlg::ShowErrorPage(const std::wstring& title, const std::wstring& 
         errorWindow->Focus();
     }
     errorShown = true;
-    if (!HasSystemMenuItem(*window_, ui::kScClose)) {
+    if (!ui::HasSystemMenuItem(*window_, ui::kScClose)) {
         window_->AppendSystemMenuItem(ui::kScClose, kCloseMenuText);
     }
     if (pageShown_) pageShown_(*errorPage);

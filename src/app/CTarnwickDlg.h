@@ -87,6 +87,8 @@ public:
 private:
     // The frame's rectangle in the window's client area, where every page goes.
     ui::Rect PageRect() const;
+    // The page at `index` of the sequence; null past either end.
+    IPage* PageAt(int index) const;
     std::wstring PageNameAt(int index) const;
     // The main product's package, reported as started.
     void CreateMainPackage();

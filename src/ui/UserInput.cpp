@@ -1,5 +1,6 @@
 #include "ui/UserInput.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/LinkMarkup.h"
@@ -38,6 +39,12 @@ std::vector<int> RadioGroupOf(const DialogTemplate& dialogTemplate, int id) {
 }
 
 }  // namespace
+
+bool HasSystemMenuItem(const Dialog& window, unsigned command) {
+    const std::vector<SystemMenuItem> menu = window.GetSystemMenuItems();
+    return std::any_of(menu.begin(), menu.end(),
+                       [command](const SystemMenuItem& item) { return item.command == command; });
+}
 
 bool ClickControl(Dialog& window, DialogHandler& handler, int controlId) {
     const ControlTemplate* control = window.Template().Find(controlId);

@@ -12,6 +12,10 @@ namespace ui {
 // (tests, scripted runs): the control changes as it would under the mouse, then the window's
 // handler is told. Whether the user can reach the control at all is the caller's to judge.
 
+// Whether the window's system menu has an item with this command; a window without a Close
+// item has its close box disabled.
+bool HasSystemMenuItem(const Dialog& window, unsigned command);
+
 // A button, check box, radio button or link button: a check box toggles, a radio button is
 // checked and the others of its group cleared; then BN_CLICKED. False for other kinds.
 bool ClickControl(Dialog& window, DialogHandler& handler, int controlId);

@@ -201,11 +201,7 @@ std::optional<std::string> ScenarioRunner::TryStep(const ScenarioStep& step, boo
     if (step.kind == Kind::Close) {
         ui::Dialog* main = wizard_.Window();
         if (main == nullptr || !main->IsVisible()) return "no window to close";
-        bool closable = false;
-        for (const ui::SystemMenuItem& item : main->GetSystemMenuItems()) {
-            closable = closable || item.command == ui::kScClose;
-        }
-        if (!closable) return "the window cannot be closed now";
+        if (!ui::HasSystemMenuItem(*main, ui::kScClose)) return "the window cannot be closed now";
         done = true;
         // As the window's close box: the wizard may keep itself open.
         if (wizard_.OnClose() == ui::CloseAction::Close) main->EndDialog(ui::kIdCancel);

@@ -1,6 +1,5 @@
 #include "ui/headless/Driver.h"
 
-#include <algorithm>
 #include <thread>
 
 #include "ui/Messages.h"
@@ -106,12 +105,7 @@ bool Driver::Close() {
     return OnOwner([&] {
         HeadlessDialog* window = TopWindow();
         if (window == nullptr) return false;
-        const std::vector<SystemMenuItem> menu = window->GetSystemMenuItems();
-        // Without a Close item the close box is disabled.
-        if (std::none_of(menu.begin(), menu.end(),
-                         [](const SystemMenuItem& item) { return item.command == kScClose; })) {
-            return false;
-        }
+        if (!HasSystemMenuItem(*window, kScClose)) return false;
         backend_.DeliverClose(*window);
         return true;
     });
@@ -122,11 +116,7 @@ bool Driver::ChooseSystemMenuItem(unsigned command) {
     return OnOwner([&] {
         HeadlessDialog* window = TopWindow();
         if (window == nullptr) return false;
-        const std::vector<SystemMenuItem> menu = window->GetSystemMenuItems();
-        if (std::none_of(menu.begin(), menu.end(),
-                         [&](const SystemMenuItem& item) { return item.command == command; })) {
-            return false;
-        }
+        if (!HasSystemMenuItem(*window, command)) return false;
         window->Handler().OnSysCommand(command);
         return true;
     });
