@@ -2,7 +2,6 @@
 
 #include "app/CTarnwickDlg.h"
 #include "app/ConfigurationManager.h"
-#include "platform/Services.h"
 #include "ui/MessageBoxes.h"
 
 CTarnwickApp::CTarnwickApp(std::unique_ptr<ui::Backend> backend) : backend_(std::move(backend)) {}
@@ -21,10 +20,5 @@ int CTarnwickApp::InitInstance() {
         result = dialog.DoModal();
     }
     ui::InstallMessageBoxes(before);
-    // A run that ended without the wizard's own clean-up (refused as a second instance, left
-    // from the error page) still takes its folder away when nothing arrived in it; a folder
-    // that is not empty is not removed.
-    const std::wstring& folder = ConfigurationManager::Instance()->tempFolder;
-    if (!folder.empty()) platform::GetFiles()->RemoveDirectory(folder);
     return result;
 }

@@ -21,6 +21,7 @@
 #include "pages/LicensePageIsv.h"
 #include "pages/WelcomePageIsv.h"
 #include "platform/DebugOutput.h"
+#include "platform/Services.h"
 #include "session/LoadingPage.h"
 #include "session/Package.h"
 #include "ui/MessageBoxes.h"
@@ -57,7 +58,13 @@ CTarnwickDlg::~CTarnwickDlg() {
 int CTarnwickDlg::DoModal() {
     windowOwner_ = backend_.CreateDialog(MainDialogTemplate(), *this);
     if (!windowOwner_) return -1;
-    return backend_.RunModal(*windowOwner_);
+    const int result = backend_.RunModal(*windowOwner_);
+    // A run that ended without the clean-up of Finish or Close (refused as a second wizard,
+    // left from the error page) still takes its folder away when nothing arrived in it; a
+    // folder that is not empty stays.
+    if (!settings_->tempFolder.empty())
+        platform::GetFiles()->RemoveDirectory(settings_->tempFolder);
+    return result;
 }
 
 IPage* CTarnwickDlg::CurrentPage() const {

@@ -48,7 +48,8 @@ public:
     CTarnwickDlg(const CTarnwickDlg&) = delete;
     CTarnwickDlg& operator=(const CTarnwickDlg&) = delete;
 
-    // Makes the window and runs it until the wizard ends; the dialog's result.
+    // Makes the window and runs it until the wizard ends; the dialog's result. The run's
+    // temporary folder is gone afterwards if nothing arrived in it.
     int DoModal();
 
     // Told of each page the user is shown, the error page included, right after it became

@@ -263,8 +263,6 @@ int RunRunCommand(const std::vector<std::string>& words) {
         if (runner && !failure) failure = runner->Outcome();
     }
     ui::InstallMessageBoxes(before);
-    // What a run that never reached the wizard's clean-up left empty goes, as the program does.
-    if (!settings->tempFolder.empty()) platform::GetFiles()->RemoveDirectory(settings->tempFolder);
     if (failure) {
         PrintLine(Line{{"error", *failure}});
         return kScenarioFailed;
