@@ -12,6 +12,7 @@
 #include "Arguments.h"
 #include "InspectServices.h"
 #include "Scenario.h"
+#include "TimerWindow.h"
 #include "app/CTarnwickDlg.h"
 #include "app/ConfigurationManager.h"
 #include "app/IPage.h"
@@ -143,10 +144,7 @@ class Screenshots : public ui::DialogHandler {
 public:
     Screenshots(ui::Backend& backend, std::string folder, CTarnwickDlg& wizard)
         : backend_(backend), folder_(std::move(folder)), wizard_(wizard) {
-        ui::DialogTemplate hidden;
-        hidden.frame = ui::DialogFrame::Popup;
-        timerWindow_ = backend_.CreateDialog(hidden, *this);
-        timerWindow_->SetTimer(kTimer, kIntervalMs);
+        timerWindow_ = StartTimerWindow(backend_, *this);
     }
 
     void Shown(IPage& page) {
@@ -158,9 +156,6 @@ public:
     const std::optional<std::string>& Failure() const { return failure_; }
 
 private:
-    static constexpr std::uintptr_t kTimer = 1;
-    static constexpr unsigned kIntervalMs = 10;
-
     void TakePending() {
         ui::Dialog* window = wizard_.Window();
         if (!pending_ || failure_ || window == nullptr || !window->IsVisible()) return;

@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "InspectServices.h"
+#include "TimerWindow.h"
 #include "app/CTarnwickDlg.h"
 #include "app/IPage.h"
 #include "platform/TextCodec.h"
@@ -13,8 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::uintptr_t kStepTimer = 1;
-constexpr unsigned kStepIntervalMs = 10;
 // How long the wizard may take to end after the last step before the run counts as stuck.
 constexpr auto kEndGrace = std::chrono::seconds(3);
 
@@ -131,10 +130,7 @@ ScenarioRunner::ScenarioRunner(std::vector<ScenarioStep> steps, CTarnwickDlg& wi
     : steps_(std::move(steps)), wizard_(wizard), boxes_(std::move(boxes)), timeout_(timeout) {}
 
 void ScenarioRunner::Start(ui::Backend& backend) {
-    ui::DialogTemplate hidden;
-    hidden.frame = ui::DialogFrame::Popup;
-    window_ = backend.CreateDialog(hidden, *this);
-    window_->SetTimer(kStepTimer, kStepIntervalMs);
+    window_ = StartTimerWindow(backend, *this);
 }
 
 std::optional<std::string> ScenarioRunner::Outcome() const {
@@ -151,12 +147,12 @@ std::optional<std::string> ScenarioRunner::Outcome() const {
 
 void ScenarioRunner::Fail(const std::string& why) {
     failure_ = why;
-    window_->KillTimer(kStepTimer);
+    window_->KillTimer(kToolTimer);
     if (ui::Dialog* main = wizard_.Window()) main->EndDialog(-1);
 }
 
 void ScenarioRunner::OnTimer(std::uintptr_t timerId) {
-    if (timerId != kStepTimer || failure_) return;
+    if (timerId != kToolTimer || failure_) return;
     const auto now = std::chrono::steady_clock::now();
     // Several steps in one tick, until one has to wait for the wizard.
     while (next_ < steps_.size()) {
