@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <array>
 #include <memory>
@@ -9,11 +8,9 @@
 #include "app/ConfigurationManager.h"
 #include "localization/LanguageManager.h"
 #include "pages/BtClassicPages.h"
+#include "support/PageTest.h"
 #include "support/RecordingShell.h"
-#include "support/ScopedServices.h"
-#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
-#include "ui/headless/HeadlessBackend.h"
 #include "ui/headless/HeadlessDialog.h"
 
 namespace {
@@ -23,11 +20,9 @@ using testing_support::RecordingShell;
 constexpr int kDlmEnglish = 105;
 using Options = std::array<bool, 8>;
 
-// One page of the BT classic set in the wizard's window, with the settings' options put back
-// afterwards.
-class BtClassicPagesTest : public ::testing::Test {
+// One page of the BT classic set, with the settings' options put back afterwards.
+class BtClassicPagesTest : public testing_support::PageTest {
 protected:
-    void SetUp() override { window = testing_support::MakeWizardFrame(backend, windowHandler); }
     void TearDown() override {
         settings->btOptions = savedOptions;
         settings->btPageSet = savedBtPageSet;
@@ -35,31 +30,11 @@ protected:
 
     template <typename Page>
     std::unique_ptr<Page> Show() {
-        auto page = std::make_unique<Page>(languages);
-        page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
-        EXPECT_TRUE(page->Create(*window));
-        page->Window()->Show(true);
-        return page;
+        return ShowPage<Page>();
     }
 
-    void UseLanguageFile(int id) {
-        tinyxml2::XMLDocument document;
-        ASSERT_TRUE(LanguageManager::LoadLocaleResource(id, document));
-        ASSERT_TRUE(languages->LoadTexts(document));
-    }
-
-    std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
     const Options savedOptions = settings->btOptions;
     const bool savedBtPageSet = settings->btPageSet;
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
-    testing_support::ScopedServices services{
-        platform::Services{.system = nullptr, .clock = nullptr, .https = nullptr, .shell = shell}};
-    ui::headless::HeadlessBackend backend;
-    ui::headless::Driver driver{backend};
-    ui::DialogHandler windowHandler;
-    std::unique_ptr<ui::Dialog> window;
-    std::shared_ptr<LanguageManager> languages = std::make_shared<LanguageManager>(settings);
-    std::vector<ButtonType> buttons;
 };
 
 // The boxes start checked; what the user leaves checked goes into the settings with Next.
@@ -95,7 +70,7 @@ TEST_F(BtClassicPagesTest, BackStoresNothing) {
 // The notice's links are formatting: a click opens nothing.
 TEST_F(BtClassicPagesTest, TextsAndTheNoticesLinks) {
     settings->btPageSet = false;
-    UseLanguageFile(kDlmEnglish);
+    LoadLanguageFile(kDlmEnglish);
     const auto warning = Show<WarningPageBTClassic>();
     EXPECT_EQ(warning->GetPageName(), L"WarningPageBTClassic");
     EXPECT_EQ(driver.Text(1052), L"WARNING_TITLE placeholder");

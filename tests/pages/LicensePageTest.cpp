@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <memory>
 #include <string>
@@ -8,11 +7,9 @@
 #include "app/ConfigurationManager.h"
 #include "localization/LanguageManager.h"
 #include "pages/LicensePageIsv.h"
+#include "support/PageTest.h"
 #include "support/RecordingShell.h"
-#include "support/ScopedServices.h"
-#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
-#include "ui/headless/HeadlessBackend.h"
 #include "ui/headless/HeadlessDialog.h"
 
 namespace {
@@ -29,54 +26,28 @@ constexpr const char* kNoMarkers = R"(<Locale>
   <LICENSE_DISCLAIMER>Read the &lt;a&gt;terms&lt;/a&gt; first.</LICENSE_DISCLAIMER>
 </Locale>)";
 
-// The license page inside the wizard's window, for the product a test sets up; the shell only
-// records what it is asked to open.
-class LicensePageTest : public ::testing::Test {
+// The license page, for the product a test sets up.
+class LicensePageTest : public testing_support::PageTest {
 protected:
     void SetUp() override {
         settings->productCtu = L"https://quorvane.example/terms";
         settings->productCp = L"https://quorvane.example/privacy";
-        window = testing_support::MakeWizardFrame(backend, windowHandler);
     }
     void TearDown() override {
         settings->productCtu = savedCtu;
         settings->productCp = savedCp;
     }
 
-    void LoadLanguage(const char* localeXml) {
-        tinyxml2::XMLDocument document;
-        ASSERT_EQ(document.Parse(localeXml), tinyxml2::XML_SUCCESS);
-        ASSERT_TRUE(languages->LoadTexts(document));
-    }
+    std::unique_ptr<LicensePageIsv> Show() { return ShowPage<LicensePageIsv>(); }
 
-    std::unique_ptr<LicensePageIsv> Show() {
-        auto page = std::make_unique<LicensePageIsv>(languages);
-        page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
-        EXPECT_TRUE(page->Create(*window));
-        page->Window()->Show(true);
-        return page;
-    }
-
-    std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
     const std::wstring savedCtu = settings->productCtu;
     const std::wstring savedCp = settings->productCp;
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
-    testing_support::ScopedServices services{
-        platform::Services{.system = nullptr, .clock = nullptr, .https = nullptr, .shell = shell}};
-    ui::headless::HeadlessBackend backend;
-    ui::headless::Driver driver{backend};
-    ui::DialogHandler windowHandler;
-    std::unique_ptr<ui::Dialog> window;
-    std::shared_ptr<LanguageManager> languages = std::make_shared<LanguageManager>(settings);
-    std::vector<ButtonType> buttons;
 };
 
 // No language file has the license texts: the page keeps its own, with the product's addresses
 // in the disclaimer's links, and the buttons of the installer's English file.
 TEST_F(LicensePageTest, TheTemplateTextsCarryTheProductsAddresses) {
-    tinyxml2::XMLDocument english;
-    ASSERT_TRUE(LanguageManager::LoadLocaleResource(kIsvEnglish, english));
-    ASSERT_TRUE(languages->LoadTexts(english));
+    LoadLanguageFile(kIsvEnglish);
     const auto page = Show();
     EXPECT_EQ(page->GetPageName(), L"LicensePage");
     EXPECT_EQ(page->Template().id, 112);

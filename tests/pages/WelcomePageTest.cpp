@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <memory>
 #include <string>
@@ -11,11 +10,9 @@
 #include "localization/LanguageManager.h"
 #include "pages/WelcomePageIsv.h"
 #include "platform/Services.h"
+#include "support/PageTest.h"
 #include "support/RecordingShell.h"
-#include "support/ScopedServices.h"
-#include "support/WizardFrame.h"
 #include "ui/headless/Driver.h"
-#include "ui/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -24,9 +21,8 @@ using testing_support::RecordingShell;
 constexpr int kDlmEnglish = 105;
 constexpr int kIsvEnglish = 101;
 
-// The wizard's window with the welcome page in it, for the page set and product a test sets up;
-// the shell only records what it is asked to open.
-class WelcomePageTest : public ::testing::Test {
+// The welcome page, for the page set and product a test sets up.
+class WelcomePageTest : public testing_support::PageTest {
 protected:
     void TearDown() override {
         settings->wizardType = saved.wizardType;
@@ -37,31 +33,10 @@ protected:
         settings->mainImage = saved.mainImage;
     }
 
-    void LoadLanguageFile(int resourceId) {
-        tinyxml2::XMLDocument document;
-        ASSERT_TRUE(LanguageManager::LoadLocaleResource(resourceId, document));
-        ASSERT_TRUE(languages->LoadTexts(document));
-    }
-
-    void LoadLanguage(const char* localeXml) {
-        tinyxml2::XMLDocument document;
-        ASSERT_EQ(document.Parse(localeXml), tinyxml2::XML_SUCCESS);
-        ASSERT_TRUE(languages->LoadTexts(document));
-    }
-
     // The page as the wizard makes it once the configuration is there, shown.
     std::unique_ptr<WelcomePageIsv> Show(int wizardType) {
         settings->wizardType = wizardType;
-        if (!window) {
-            window = testing_support::MakeWizardFrame(backend, windowHandler);
-        }
-        auto page = std::make_unique<WelcomePageIsv>(languages);
-        page->SetNavigationCallback([this](ButtonType button) { buttons.push_back(button); });
-        page->SetErrorCallback(
-            [this](const std::wstring& title, const std::wstring&) { errors.push_back(title); });
-        EXPECT_TRUE(page->Create(*window));
-        page->Window()->Show(true);
-        return page;
+        return ShowPage<WelcomePageIsv>();
     }
 
     struct Saved {
@@ -69,20 +44,8 @@ protected:
         std::wstring productName, productCp, productCtu, privacyPolicyUrl;
         std::shared_ptr<ui::Image> mainImage;
     };
-    std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
     const Saved saved{settings->wizardType, settings->productName,      settings->productCp,
                       settings->productCtu, settings->privacyPolicyUrl, settings->mainImage};
-
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
-    testing_support::ScopedServices services{
-        platform::Services{.system = nullptr, .clock = nullptr, .https = nullptr, .shell = shell}};
-    ui::headless::HeadlessBackend backend;
-    ui::headless::Driver driver{backend};
-    ui::DialogHandler windowHandler;
-    std::unique_ptr<ui::Dialog> window;
-    std::shared_ptr<LanguageManager> languages = std::make_shared<LanguageManager>(settings);
-    std::vector<ButtonType> buttons;
-    std::vector<std::wstring> errors;
 };
 
 TEST_F(WelcomePageTest, EachPageSetGreetsWithItsOwnEnglishTexts) {
