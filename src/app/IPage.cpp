@@ -36,6 +36,13 @@ void IPage::Localize() {
     }
 }
 
+void IPage::UseTitleFont(int controlId) {
+    constexpr int kTitleFontHeight = 12;
+    constexpr int kTitleFontWeight = 1000;
+    if (ui::Dialog* dialog = Window())
+        dialog->SetControlFont(controlId, kTitleFontHeight, kTitleFontWeight);
+}
+
 std::optional<ui::ControlColours> IPage::OnControlColour(int controlId) {
     if (controlId == kAccentBandId && accentBand) return ui::ControlColours{accentColour, true};
     return std::nullopt;

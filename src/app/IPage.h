@@ -50,6 +50,10 @@ public:
     void OnInitDialog(ui::Dialog& dialog) override;
 
 protected:
+    // The title font of the license and BT classic pages: the dialog's face, height 12, as
+    // heavy as it goes.
+    void UseTitleFont(int controlId);
+
     std::shared_ptr<LanguageManager> languageManager;
     // Control id and the key of its text.
     std::vector<std::pair<int, std::string>> localizedControls;

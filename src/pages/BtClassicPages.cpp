@@ -15,10 +15,6 @@ constexpr int kSeparatorId = 1009;
 // The product title has no control on the warning page; its entry is kept with the other keys.
 constexpr int kProductTitleId = 1008;
 
-// The titles' font: the dialog's face, taller and as heavy as it goes.
-constexpr int kTitleFontHeight = 12;
-constexpr int kTitleFontWeight = 1000;
-
 constexpr int kWarningTitleId = 1052;
 constexpr int kWarningSubtitleId = 1053;
 constexpr int kOptionsTitleId = 1055;
@@ -95,7 +91,7 @@ void BtClassicPage::OnInitDialog(ui::Dialog& dialog) {
         localizedControls.emplace_back(kBtClassicBackId, "BUTTON_BACK");
     }
     Localize();
-    dialog.SetControlFont(titleId_, kTitleFontHeight, kTitleFontWeight);
+    UseTitleFont(titleId_);
 }
 
 void BtClassicPage::OnCommand(int controlId, unsigned code) {

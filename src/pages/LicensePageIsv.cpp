@@ -17,10 +17,6 @@ constexpr int kProductTitleId = 1008;
 constexpr const wchar_t* kTermsMarker = L"[LICENSE_TOS_URL]";
 constexpr const wchar_t* kPrivacyMarker = L"[LICENSE_PRIVACY_URL]";
 
-// The title's font: the dialog's face, taller and as heavy as it goes.
-constexpr int kTitleFontHeight = 12;
-constexpr int kTitleFontWeight = 1000;
-
 }  // namespace
 
 ui::DialogTemplate LicensePageIsv::PageTemplate() {
@@ -80,7 +76,7 @@ void LicensePageIsv::OnInitDialog(ui::Dialog& dialog) {
     localizedControls.emplace_back(kLicenseBackId, "BUTTON_BACK");
     localizedControls.emplace_back(kProductTitleId, "PRODUCT_TITLE");
     Localize();
-    dialog.SetControlFont(kLicenseTitleId, kTitleFontHeight, kTitleFontWeight);
+    UseTitleFont(kLicenseTitleId);
 }
 
 void LicensePageIsv::Localize() {
