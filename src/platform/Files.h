@@ -42,6 +42,15 @@ public:
     virtual std::unique_ptr<WritableFile> CreateFile(const std::wstring& path) const = 0;
     // Opens the file for reading and takes its size (GetFileSizeEx).
     virtual bool GetFileSize(const std::wstring& path, std::uint64_t& size) const = 0;
+    // CreateFileW for reading and ReadFile: the first `count` bytes of the file, fewer when the
+    // file is shorter; nothing when it cannot be opened or read (it does not exist, or is a
+    // folder). Others may have the file open for reading or writing meanwhile.
+    virtual std::optional<std::string> ReadFileStart(const std::wstring& path,
+                                                     std::size_t count) const = 0;
+    // CreateDirectoryW: one folder, in a folder that exists. False when it cannot be made, also
+    // when something of that name is there already, which IsAlreadyExists tells by the code.
+    // Every leg refuses the names CreateFile refuses.
+    virtual bool CreateDirectory(const std::wstring& path) const = 0;
     // MoveFileExW with MOVEFILE_REPLACE_EXISTING, within one folder.
     virtual bool MoveFile(const std::wstring& from, const std::wstring& to) const = 0;
     // DeleteFileW.
@@ -57,6 +66,8 @@ public:
     // Whether a failure's code says access was denied or the item is in use, the cases where a
     // deletion is left to the next restart.
     virtual bool IsDeniedOrInUse(std::uint32_t error) const = 0;
+    // Whether a failure's code says a file or folder of that name is there already.
+    virtual bool IsAlreadyExists(std::uint32_t error) const = 0;
 
     // The calling thread's error code of the last call that failed, and the system's text for
     // a code.

@@ -76,6 +76,13 @@ public:
     bool GetFileSize(const std::wstring& path, std::uint64_t& size) const override {
         return real_->GetFileSize(path, size);
     }
+    std::optional<std::string> ReadFileStart(const std::wstring& path,
+                                             std::size_t count) const override {
+        return real_->ReadFileStart(path, count);
+    }
+    bool CreateDirectory(const std::wstring& path) const override {
+        return real_->CreateDirectory(path);
+    }
     bool MoveFile(const std::wstring& from, const std::wstring& to) const override {
         return real_->MoveFile(from, to);
     }
@@ -94,6 +101,9 @@ public:
         return true;
     }
     bool IsDeniedOrInUse(std::uint32_t error) const override { return error == kInUse; }
+    bool IsAlreadyExists(std::uint32_t error) const override {
+        return real_->IsAlreadyExists(error);
+    }
     std::uint32_t GetLastError() const override {
         return lastInUse_ ? kInUse : real_->GetLastError();
     }

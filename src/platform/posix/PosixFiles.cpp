@@ -104,6 +104,37 @@ bool PosixFiles::GetFileSize(const std::wstring& path, std::uint64_t& size) cons
     return true;
 }
 
+std::optional<std::string> PosixFiles::ReadFileStart(const std::wstring& path,
+                                                     std::size_t count) const {
+    const int descriptor = ::open(EncodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t read = ::read(descriptor, bytes.data() + filled, count - filled);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            // A folder opens, and fails here (EISDIR).
+            FailWithErrno();
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += static_cast<std::size_t>(read);
+    }
+    ::close(descriptor);
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool PosixFiles::CreateDirectory(const std::wstring& path) const {
+    if (path.find(L'\0') != std::wstring::npos || HasRefusedName(path)) return Fail(EINVAL);
+    return ::mkdir(EncodeUtf8(path).c_str(), 0777) == 0 || FailWithErrno();
+}
+
 bool PosixFiles::MoveFile(const std::wstring& from, const std::wstring& to) const {
     if (HasRefusedName(to)) return Fail(EINVAL);
     return std::rename(EncodeUtf8(from).c_str(), EncodeUtf8(to).c_str()) == 0 || FailWithErrno();
@@ -153,6 +184,10 @@ bool PosixFiles::ScheduleDeleteAtRestart(const std::wstring&) const {
 
 bool PosixFiles::IsDeniedOrInUse(std::uint32_t error) const {
     return error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY;
+}
+
+bool PosixFiles::IsAlreadyExists(std::uint32_t error) const {
+    return error == EEXIST;
 }
 
 std::uint32_t PosixFiles::GetLastError() const {

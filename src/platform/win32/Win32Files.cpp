@@ -8,6 +8,7 @@
 
 // The port names its operations after the calls; the headers would rename them to the A/W
 // variants.
+#undef CreateDirectory
 #undef CreateFile
 #undef DeleteFile
 #undef FormatMessage
@@ -72,6 +73,34 @@ bool Win32Files::GetFileSize(const std::wstring& path, std::uint64_t& size) cons
     return true;
 }
 
+std::optional<std::string> Win32Files::ReadFileStart(const std::wstring& path,
+                                                     std::size_t count) const {
+    // Shared for writing as well, as the C library opens files: a program that still has the
+    // download open does not make it unreadable here.
+    const UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const DWORD portion = static_cast<DWORD>(
+            std::min<std::size_t>(count - filled, std::numeric_limits<DWORD>::max()));
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), bytes.data() + filled, portion, &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool Win32Files::CreateDirectory(const std::wstring& path) const {
+    return ::CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
+
 bool Win32Files::MoveFile(const std::wstring& from, const std::wstring& to) const {
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
@@ -110,6 +139,10 @@ bool Win32Files::ScheduleDeleteAtRestart(const std::wstring& path) const {
 
 bool Win32Files::IsDeniedOrInUse(std::uint32_t error) const {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+bool Win32Files::IsAlreadyExists(std::uint32_t error) const {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
 std::uint32_t Win32Files::GetLastError() const {

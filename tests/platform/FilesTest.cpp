@@ -1,0 +1,106 @@
+#include "platform/Files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FilePath.h"
+#include "platform/Services.h"
+#include "platform/TextCodec.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// The file calls of the platform the tests were built for, in a folder of the test's.
+class FilesTest : public ::testing::Test {
+protected:
+    std::wstring PathOf(const std::wstring& name) const {
+        return folder_.Path() + platform::kPathSeparator + name;
+    }
+    void Write(const std::wstring& name, const std::string& bytes) const {
+        std::ofstream(folder_.FsPath() / name, std::ios::binary) << bytes;
+    }
+
+    testing_support::TempFolder folder_;
+    std::shared_ptr<const platform::Files> files_ = platform::GetFiles();
+};
+
+TEST_F(FilesTest, ReadFileStartGivesTheFirstBytesOfAFile) {
+    const std::string large(200000, 'x');
+    const struct {
+        const char* why;
+        std::string content;
+        std::size_t count;
+        std::string expected;
+    } cases[] = {
+        {"the first bytes", "MZ\x90 program", 2, "MZ"},
+        {"a shorter file whole", "PK\x03", 6, "PK\x03"},
+        {"an empty file", "", 6, ""},
+        {"NUL, Ctrl+Z and CR LF as they are", std::string("\0\xff\x1a\r\n", 5), 5,
+         std::string("\0\xff\x1a\r\n", 5)},
+        {"none asked for", "content", 0, ""},
+        {"more than one read may return", large + "tail", large.size() + 2, large + "ta"},
+    };
+    for (const auto& c : cases) {
+        Write(L"download.bin", c.content);
+        EXPECT_EQ(files_->ReadFileStart(PathOf(L"download.bin"), c.count),
+                  std::optional<std::string>(c.expected))
+            << c.why;
+    }
+}
+
+TEST_F(FilesTest, ReadFileStartReadsAFileOthersStillWrite) {
+    std::ofstream writer(folder_.FsPath() / "download.bin", std::ios::binary);
+    writer << "PK\x03\x04 more to come";
+    writer.flush();
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"download.bin"), 4),
+              std::optional<std::string>("PK\x03\x04"));
+}
+
+TEST_F(FilesTest, ReadFileStartGivesNothingForWhatIsNoReadableFile) {
+    std::filesystem::create_directory(folder_.FsPath() / "folder");
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"missing.bin"), 6), std::nullopt);
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"folder"), 6), std::nullopt);
+}
+
+TEST_F(FilesTest, CreateDirectoryMakesOneFolder) {
+    ASSERT_TRUE(files_->CreateDirectory(PathOf(L"offer")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.FsPath() / "offer"));
+    ASSERT_TRUE(files_->CreateDirectory(PathOf(L"offer") + platform::kPathSeparator + L"inner"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.FsPath() / "offer" / "inner"));
+}
+
+// Every case fails; only a name already taken, by a folder or a file, says so by its code.
+TEST_F(FilesTest, CreateDirectoryTellsANameAlreadyTakenFromOtherFailures) {
+    std::filesystem::create_directory(folder_.FsPath() / "folder");
+    Write(L"file", "content");
+    const struct {
+        std::wstring path;
+        bool alreadyExists;
+    } cases[] = {
+        {PathOf(L"folder"), true},
+        {PathOf(L"file"), true},
+        {PathOf(L"missing") + platform::kPathSeparator + L"offer", false},
+        {PathOf(L"what?"), false},
+        {PathOf(L"any*"), false},
+        {PathOf(L"a|b"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(files_->CreateDirectory(c.path)) << platform::EncodeUtf8(c.path);
+        EXPECT_EQ(files_->IsAlreadyExists(files_->GetLastError()), c.alreadyExists)
+            << platform::EncodeUtf8(c.path);
+    }
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"file"), 16), std::optional<std::string>("content"))
+        << "the file in the way is left as it was";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.FsPath()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no folder of a refused name";
+}
+
+}  // namespace
