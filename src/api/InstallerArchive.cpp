@@ -1,17 +1,21 @@
 #include "api/InstallerArchive.h"
 
-#include <array>
 #include <cwctype>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "api/ZipExtraction.h"
 #include "platform/FilePath.h"
+#include "platform/Services.h"
 
 namespace {
 
-constexpr std::array<unsigned char, 6> k7zSignature = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C};
-constexpr std::array<unsigned char, 4> kZipSignature = {'P', 'K', 0x03, 0x04};
+constexpr std::string_view k7zSignature("\x37\x7A\xBC\xAF\x27\x1C", 6);
+constexpr std::string_view kZipSignature("PK\x03\x04", 4);
+// Both kinds are told apart by this many bytes; a shorter file is neither.
+constexpr std::size_t kSignatureLength = k7zSignature.size();
 const wchar_t* const kProgramExtension = L".exe";
 
 // `folder` and `name` with one separator between them, as PathAppendW joins them.
@@ -33,11 +37,12 @@ bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& suffix) 
 }  // namespace
 
 int DetectArchiveType(const std::wstring& path) {
-    std::ifstream file(platform::ToFsPath(path), std::ios::binary);
-    std::array<unsigned char, 6> head{};
-    if (!file.read(reinterpret_cast<char*>(head.data()), head.size())) return kArchiveNone;
-    if (head == k7zSignature) return kArchive7z;
-    if (std::equal(kZipSignature.begin(), kZipSignature.end(), head.begin())) return kArchiveZip;
+    const std::optional<std::string> head =
+        platform::GetFiles()->ReadFileStart(path, kSignatureLength);
+    if (!head || head->size() < kSignatureLength) return kArchiveNone;
+    const std::string_view bytes(*head);
+    if (bytes == k7zSignature) return kArchive7z;
+    if (bytes.substr(0, kZipSignature.size()) == kZipSignature) return kArchiveZip;
     return kArchiveNone;
 }
 
@@ -60,22 +65,23 @@ std::wstring MakeExtractionFolder(const std::wstring& archivePath, const std::ws
         if (dot != std::wstring::npos) name.resize(dot);
     }
     const std::wstring folder = baseFolder + name;
-    std::error_code error;
-    std::filesystem::create_directory(platform::ToFsPath(folder), error);
+    const std::shared_ptr<const platform::Files> files = platform::GetFiles();
     // Whatever already has that name counts as the folder, as it does for CreateDirectoryW.
-    if (!error || error == std::errc::file_exists) return folder;
+    if (files->CreateDirectory(folder) || files->IsAlreadyExists(files->GetLastError())) {
+        return folder;
+    }
     return baseFolder;
 }
 
 std::wstring FindFirstExe(const std::wstring& folder) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(platform::ToFsPath(folder), error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::wstring name = platform::FromFsPath(entry->path().filename());
-        std::error_code typeError;
-        if (EndsWithIgnoringCase(name, kProgramExtension) && !entry->is_directory(typeError)) {
-            return name;
-        }
+    const std::optional<std::vector<platform::FolderEntry>> entries =
+        platform::GetFiles()->ListFolder(folder);
+    if (!entries) return {};
+    for (const platform::FolderEntry& entry : *entries) {
+        if (!EndsWithIgnoringCase(entry.name, kProgramExtension) || entry.isDirectory) continue;
+        // The listing tells a link as itself; one that leads to a folder is a folder here.
+        if (entry.isLink && platform::IsDirectory(JoinPath(folder, entry.name))) continue;
+        return entry.name;
     }
     return {};
 }

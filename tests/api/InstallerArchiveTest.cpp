@@ -8,8 +8,17 @@
 
 #include "api/ZipExtraction.h"
 #include "platform/FilePath.h"
+#include "support/ScopedServices.h"
 #include "support/TempFolder.h"
 #include "support/ZipMaker.h"
+
+#ifdef _WIN32
+#include "platform/win32/Win32Files.h"
+using PlatformFiles = platform::win32::Win32Files;
+#else
+#include "platform/posix/PosixFiles.h"
+using PlatformFiles = platform::posix::PosixFiles;
+#endif
 
 namespace {
 
@@ -147,11 +156,44 @@ TEST_F(ExtractionTest, FilesAlreadyThereAreReplaced) {
     EXPECT_EQ(Contents(base_ / "offer"), std::vector<std::string>{"setup.exe"});
 }
 
+TEST_F(ExtractionTest, FoldersNoEntryNamesAreMadeOnTheWay) {
+    REQUIRE_ZIP();
+    const fs::path archive =
+        MakeArchive("offer.zip", {{"bin/x86/setup.exe", "program"}, {"./readme.txt", "read me"}});
+    const fs::path destination = base_ / "offer";
+    fs::create_directory(destination);
+    EXPECT_TRUE(ExtractZip(Wide(archive), Wide(destination)));
+    EXPECT_EQ(Contents(destination),
+              (std::vector<std::string>{"bin", "bin/x86", "bin/x86/setup.exe", "readme.txt"}));
+    EXPECT_EQ(ReadFile(destination / "bin" / "x86" / "setup.exe"), "program");
+}
+
+// A file of the destination where the archive puts a folder is left alone, and the archive
+// counts as not unpacked.
+TEST_F(ExtractionTest, AFileWhereAFolderBelongsStopsTheUnpacking) {
+    REQUIRE_ZIP();
+    const std::vector<ZipEntry> archives[] = {
+        {{"data/", ""}},
+        {{"data/lib.dll", "library"}},
+        {{"data/inner/lib.dll", "library"}},
+    };
+    for (const auto& entries : archives) {
+        const fs::path destination = base_ / "offer";
+        fs::create_directory(destination);
+        WriteFile(destination / "data", "user's file");
+        const fs::path archive = MakeArchive("offer.zip", entries);
+        EXPECT_FALSE(ExtractZip(Wide(archive), Wide(destination))) << entries[0].name;
+        EXPECT_EQ(Contents(destination), std::vector<std::string>{"data"}) << entries[0].name;
+        EXPECT_EQ(ReadFile(destination / "data"), "user's file") << entries[0].name;
+        fs::remove_all(destination);
+    }
+}
+
 TEST_F(ExtractionTest, AnEntryLeavingTheFolderRefusesTheWholeArchive) {
     REQUIRE_ZIP();
     const char* const escaping[] = {
         "../evil.exe", "inner/../../evil.exe", "..\\evil.exe", "/tmp/evil.exe",
-        "\\evil.exe",  "C:\\evil.exe",         "C:evil.exe",
+        "\\evil.exe",  "C:\\evil.exe",         "C:evil.exe",   "inner/C:evil.exe",
     };
     for (const char* name : escaping) {
         const fs::path destination = base_ / "offer";
@@ -205,6 +247,46 @@ TEST_F(ExtractionTest, ADamagedEntryLeavesNoFileThatLooksComplete) {
     EXPECT_EQ(PrepareInstallerPath(Wide(archive), kArchiveZip, Wide(base_)), Wide(archive));
 }
 
+// The platform's files, where every written file fails as it is closed, as when the last bytes
+// held in the system's cache do not fit on the disk.
+class FilesFailingOnClose : public PlatformFiles {
+public:
+    std::unique_ptr<platform::WritableFile> CreateFile(const std::wstring& path) const override {
+        std::unique_ptr<platform::WritableFile> file = PlatformFiles::CreateFile(path);
+        if (!file) return nullptr;
+        return std::make_unique<FailingFile>(std::move(file));
+    }
+
+private:
+    class FailingFile : public platform::WritableFile {
+    public:
+        explicit FailingFile(std::unique_ptr<platform::WritableFile> file)
+            : file_(std::move(file)) {}
+        bool Write(const void* data, std::size_t size) override { return file_->Write(data, size); }
+        bool Close() override {
+            file_->Close();
+            return false;
+        }
+
+    private:
+        std::unique_ptr<platform::WritableFile> file_;
+    };
+};
+
+TEST_F(ExtractionTest, AFileThatCannotBeCompletedIsNotKept) {
+    REQUIRE_ZIP();
+    const fs::path archive = MakeArchive("offer.zip", {{"setup.exe", "program"}});
+    const fs::path destination = base_ / "offer";
+    fs::create_directory(destination);
+    const testing_support::ScopedServices installed(
+        platform::Services{.system = nullptr,
+                           .clock = nullptr,
+                           .https = nullptr,
+                           .files = std::make_shared<FilesFailingOnClose>()});
+    EXPECT_FALSE(ExtractZip(Wide(archive), Wide(destination)));
+    EXPECT_TRUE(fs::is_empty(destination)) << "neither setup.exe nor its partial file";
+}
+
 TEST_F(ExtractionTest, WhatIsNoZipArchiveIsNotUnpacked) {
     const fs::path destination = base_ / "offer";
     fs::create_directory(destination);
@@ -238,5 +320,20 @@ TEST(FindFirstExeTest, FindsProgramFilesAtTheTopLevelOnly) {
     EXPECT_EQ(FindFirstExe(Wide(folder)), L"INSTALL.Exe") << "case is ignored as on Windows";
     EXPECT_EQ(FindFirstExe(Wide(folder / "missing")), L"");
 }
+
+#ifndef _WIN32
+// A link is what it leads to: a link to a folder does not count, one to a program does.
+TEST(FindFirstExeTest, LinksCountAsWhatTheyLeadTo) {
+    testing_support::TempFolder temp;
+    const fs::path folder = temp.FsPath() / "offer";
+    fs::create_directories(temp.FsPath() / "elsewhere" / "folder");
+    WriteFile(temp.FsPath() / "elsewhere" / "program", "program");
+    fs::create_directory(folder);
+    fs::create_directory_symlink(temp.FsPath() / "elsewhere" / "folder", folder / "folder.exe");
+    EXPECT_EQ(FindFirstExe(Wide(folder)), L"");
+    fs::create_symlink(temp.FsPath() / "elsewhere" / "program", folder / "linked.exe");
+    EXPECT_EQ(FindFirstExe(Wide(folder)), L"linked.exe");
+}
+#endif
 
 }  // namespace
