@@ -1,0 +1,153 @@
+#include "pages/FinishPages.h"
+
+#include "api/FolderPlaceholders.h"
+#include "app/ConfigurationManager.h"
+#include "app/PageNames.h"
+#include "platform/Shell.h"
+#include "ui/Messages.h"
+
+namespace {
+
+using ui::ControlKind;
+
+constexpr int kSeparatorId = 1009;
+constexpr const wchar_t* kOpenVerb = L"open";
+constexpr const wchar_t* kFileManager = L"explorer.exe";
+
+// The frame, picture and texts of both pages; the text is taller where no radio buttons follow.
+std::vector<ui::ControlTemplate> CommonControls(int textHeight) {
+    return {
+        {kSeparatorId, ControlKind::EtchedLine, {0, 198, 336, 1}, ui::kStyleNone, L""},
+        {kAccentBandId, ControlKind::Static, {0, 198, 336, 32}, ui::kStyleNone, L""},
+        {kFinishImageId, ControlKind::ImageStatic, {153, 33, 30, 30}, ui::kStyleNone, L""},
+        {kFinishTitleId,
+         ControlKind::Static,
+         {69, 71, 198, 22},
+         ui::kStyleCentre,
+         L"PAGE_FINISH_TITLE placeholder"},
+        {kFinishTextId,
+         ControlKind::Static,
+         {71, 100, 194, textHeight},
+         ui::kStyleCentre,
+         L"PAGE_FINISH_TEXT placeholder"},
+        {kFinishButtonId,
+         ControlKind::PushButton,
+         {260, 203, 71, 22},
+         ui::kStyleTabStop,
+         L"FINISH placeholder"},
+    };
+}
+
+ui::DialogTemplate FinishTemplate(std::uint16_t id, std::vector<ui::ControlTemplate> controls) {
+    ui::DialogTemplate page;
+    page.id = id;
+    page.width = 336;
+    page.height = 230;
+    page.controls = std::move(controls);
+    return page;
+}
+
+}  // namespace
+
+std::wstring SelectInFolderParameters(const std::wstring& path) {
+    return L"/select,\"" + path + L"\"";
+}
+
+FinishPage::FinishPage(std::shared_ptr<LanguageManager> languageManager,
+                       ui::DialogTemplate pageTemplate)
+    : IPage(std::move(languageManager), std::move(pageTemplate)) {}
+
+void FinishPage::OnInitDialog(ui::Dialog& dialog) {
+    IPage::OnInitDialog(dialog);
+    localizedControls.emplace_back(kFinishTitleId, "PAGE_FINISH_TITLE");
+    localizedControls.emplace_back(kFinishTextId, "PAGE_FINISH_TEXT");
+    localizedControls.emplace_back(kFinishButtonId, "BUTTON_FINISH");
+}
+
+void FinishPage::OnCommand(int controlId, unsigned code) {
+    if (controlId != kFinishButtonId || code != ui::kBnClicked) return;
+    // What the shell cannot start (a file moved away meanwhile) does not keep the wizard open.
+    StartChosen();
+    if (navigationCallback) navigationCallback(ButtonType::Finish);
+}
+
+void FinishPage::OnNavigateToPage() {
+    if (mainWindow_ != nullptr) mainWindow_->SetMinimizeBox(false);
+}
+
+FinishPageDlm::FinishPageDlm(std::shared_ptr<LanguageManager> languageManager)
+    : FinishPage(std::move(languageManager), PageTemplate()) {}
+
+ui::DialogTemplate FinishPageDlm::PageTemplate() {
+    std::vector<ui::ControlTemplate> controls = CommonControls(30);
+    controls.push_back({kFinishLaunchRadioId,
+                        ControlKind::RadioButton,
+                        {112, 135, 64, 10},
+                        ui::kStyleGroup | ui::kStyleTabStop,
+                        L"LAUNCH_RADIO placeholder"});
+    controls.push_back({kFinishOpenFolderRadioId,
+                        ControlKind::RadioButton,
+                        {183, 135, 81, 10},
+                        ui::kStyleNone,
+                        L"OPEN_FOLDER_RADIO placeholder"});
+    return FinishTemplate(111, std::move(controls));
+}
+
+void FinishPageDlm::OnInitDialog(ui::Dialog& dialog) {
+    FinishPage::OnInitDialog(dialog);
+    localizedControls.emplace_back(kFinishLaunchRadioId, "LAUNCH_RADIO");
+    localizedControls.emplace_back(kFinishOpenFolderRadioId, "OPEN_FOLDER_RADIO");
+    Localize();
+    dialog.SetCheck(kFinishLaunchRadioId, true);
+    imageControl.Attach(dialog, kFinishImageId);
+    imageControl.LoadFromResource(kImageBlob2Id, kImageBlob2Type);
+}
+
+std::wstring FinishPageDlm::GetPageName() const {
+    return page_name::kFinishPageDlm;
+}
+
+void FinishPageDlm::StartChosen() {
+    const std::wstring path = ConfigurationManager::Instance()->downloadedFilePath;
+    const ui::Dialog& dialog = *Window();
+    if (dialog.GetCheck(kFinishLaunchRadioId)) {
+        platform::GetShell()->Execute(kOpenVerb, path, L"", L"");
+    } else if (dialog.GetCheck(kFinishOpenFolderRadioId)) {
+        platform::GetShell()->Execute(kOpenVerb, kFileManager, SelectInFolderParameters(path), L"");
+    }
+}
+
+FinishPageIsv::FinishPageIsv(std::shared_ptr<LanguageManager> languageManager)
+    : FinishPage(std::move(languageManager), PageTemplate()) {}
+
+ui::DialogTemplate FinishPageIsv::PageTemplate() {
+    std::vector<ui::ControlTemplate> controls = CommonControls(23);
+    controls.push_back({kFinishLaunchCheckId,
+                        ControlKind::CheckBox,
+                        {118, 124, 142, 10},
+                        ui::kStyleCentreVertically | ui::kStyleTabStop,
+                        L"LAUNCH_CHECKBOX placeholder"});
+    return FinishTemplate(107, std::move(controls));
+}
+
+void FinishPageIsv::OnInitDialog(ui::Dialog& dialog) {
+    FinishPage::OnInitDialog(dialog);
+    localizedControls.emplace_back(kFinishLaunchCheckId, "LAUNCH_CHECKBOX");
+    Localize();
+    dialog.SetCheck(kFinishLaunchCheckId, true);
+    imageControl.Attach(dialog, kFinishImageId);
+    imageControl.LoadFromResource(kImageBlob2Id, kImageBlob2Type);
+}
+
+std::wstring FinishPageIsv::GetPageName() const {
+    return page_name::kFinishPageIsv;
+}
+
+void FinishPageIsv::StartChosen() {
+    if (!Window()->GetCheck(kFinishLaunchCheckId)) return;
+    const std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
+    if (!settings->placeholdersReady) settings->FillFolderPlaceholders();
+    const std::wstring file =
+        ExpandFolderPlaceholders(settings->launchFile, settings->placeholders);
+    platform::GetShell()->Execute(kOpenVerb, file, settings->launchArgs, L"");
+}
