@@ -17,7 +17,10 @@
 #include "localization/LanguageManager.h"
 #include "localization/LanguagePage.h"
 #include "pages/BtClassicPages.h"
+#include "pages/DownloadPageDlm.h"
+#include "pages/DownloadPageIsv.h"
 #include "pages/ErrorPage.h"
+#include "pages/FinishPages.h"
 #include "pages/LicensePageIsv.h"
 #include "pages/WelcomePageIsv.h"
 #include "platform/DebugOutput.h"
@@ -298,8 +301,6 @@ void CTarnwickDlg::OnLoadCompleteMessage() {
     }
 
     const ui::Rect rect = PageRect();
-    // The download and finish pages come with the installers; until then the sequence ends
-    // with the offers (and the BT classic options).
     if (settings_->btPageSet) {
         if (settings_->btClassicOptions) {
             CreateAndAddPage(std::make_unique<WarningPageBTClassic>(languageManager), rect);
@@ -315,7 +316,27 @@ void CTarnwickDlg::OnLoadCompleteMessage() {
         CreateAndAddPage(std::make_unique<OptionsPageBTClassic>(languageManager), rect);
         CreateAndAddPage(std::make_unique<ConfigurationsPageBTClassic>(languageManager), rect);
     }
+    AddDownloadAndFinishPages(rect);
     OnButton(ButtonType::Next);
+}
+
+void CTarnwickDlg::AddDownloadAndFinishPages(const ui::Rect& rect) {
+    std::unique_ptr<FinishPage> finish;
+    if (settings_->wizardType == kWizardTypeDlm) {
+        CreateAndAddPage(std::make_unique<DownloadPageDlm>(languageManager), rect);
+        finish = std::make_unique<FinishPageDlm>(languageManager);
+    } else if (settings_->wizardType == kWizardTypeIsv) {
+        auto download = std::make_unique<DownloadPageIsv>(languageManager);
+        // While the installers run, closing the wizard asks whether to leave them to finish.
+        download->installStartedCallback = [this] { downloadsRunning = true; };
+        download->installFinishedCallback = [this] { downloadsRunning = false; };
+        CreateAndAddPage(std::move(download), rect);
+        finish = std::make_unique<FinishPageIsv>(languageManager);
+    } else {
+        return;
+    }
+    finish->SetMainWindow(window_);
+    CreateAndAddPage(std::move(finish), rect);
 }
 
 void CTarnwickDlg::OnSysCommand(unsigned command) {

@@ -91,6 +91,8 @@ private:
     // The page at `index` of the sequence; null past either end.
     IPage* PageAt(int index) const;
     std::wstring PageNameAt(int index) const;
+    // The page set's download page and finish page, at the end of the sequence.
+    void AddDownloadAndFinishPages(const ui::Rect& rect);
     // The main product's package, reported as started.
     void CreateMainPackage();
     // Accept, Decline and Skip All: the offer flow decides how many offer pages to pass over.
