@@ -56,6 +56,18 @@ bool ApplyMainProduct(const json& response, ConfigurationManager& settings) {
     return true;
 }
 
+// The installer's page set has no product record of its own, only the product's address
+// where the configuration gives one: without it the product would be fetched from the bare
+// content base, which names no file.
+void ApplyInstallerAddress(const json& response, ConfigurationManager& settings) {
+    if (!response.is_object() || !response.contains(kMainProductMember)) return;
+    const json& product = response.at(kMainProductMember);
+    if (product.is_object() && product.contains(kProductUrlMember) &&
+        product.at(kProductUrlMember).is_string()) {
+        settings.productUrl = WideMember(product, kProductUrlMember);
+    }
+}
+
 }  // namespace
 
 std::vector<const json*> OfferElements(const json& offers) {
@@ -85,6 +97,7 @@ ConfigurationResult ApplyConfigurationResponse(const json& response, Configurati
         result.configurationFailed = true;
         return result;
     }
+    if (settings.wizardType == kWizardTypeIsv) ApplyInstallerAddress(response, settings);
     if (isObject && response.contains(kFrameMember) && response.at(kFrameMember).is_object() &&
         response.at(kFrameMember).contains(kPublisherMember)) {
         settings.publisherId = response.at(kFrameMember).at(kPublisherMember).get<std::string>();

@@ -164,6 +164,32 @@ TEST_F(ConfigurationResponseTest, OfferPageSetIgnoresTheMainProduct) {
     EXPECT_EQ(s.productName, L"");
 }
 
+// The installer takes the product's address alone from "i", where there is one to take; a
+// record without it, or with one of another type, changes nothing and fails nothing.
+TEST_F(ConfigurationResponseTest, InstallerPageSetTakesOnlyTheProductAddress) {
+    s.wizardType = kWizardTypeIsv;
+    const struct {
+        const char* name;
+        json response;
+        std::wstring url;
+    } cases[] = {
+        {"address given",
+         {{"i", {{"ct", "Other"}, {"cu", "https://cdn.test/p.exe"}}}},
+         L"https://cdn.test/p.exe"},
+        {"no address", {{"i", {{"ct", "Other"}}}}, L""},
+        {"address of another type", {{"i", {{"cu", 7}}}}, L""},
+        {"record of another type", {{"i", "x"}}, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.productUrl = L"";
+        EXPECT_EQ(Failure(c.response), "");
+        EXPECT_EQ(s.productUrl, c.url);
+        EXPECT_EQ(s.productName, L"");
+        EXPECT_EQ(s.productFileName, L"");
+    }
+}
+
 TEST_F(ConfigurationResponseTest, BrokenResponsesFailTheLoadWithTheLibrarysError) {
     const json valid = Offer("a", 1);
     json withoutUrl = Offer("b", 2);
