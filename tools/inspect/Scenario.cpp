@@ -26,6 +26,18 @@ int ControlId(const json& step, const char* member) {
     return id.get<int>();
 }
 
+// A name ending in "*" stands for every page whose name starts with the rest, so that one
+// scenario can wait for the same page of several page sets ("FinishPage*").
+bool PageNameMatches(const std::wstring& name, const std::wstring& pattern) {
+    if (!pattern.empty() && pattern.back() == L'*') {
+        return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    }
+    return name == pattern;
+}
+
+// A close as another program asks for it (WM_CLOSE), where the user has no close box.
+constexpr const char* kCloseMessage = "message";
+
 ScenarioStep ParseStep(const json& step) {
     if (!step.is_object()) throw UsageError("a scenario step must be an object");
     ScenarioStep parsed;
@@ -55,6 +67,19 @@ ScenarioStep ParseStep(const json& step) {
         parsed.answer = answer == kOk ? ui::kIdOk : ui::kIdCancel;
     } else if (step.contains("close")) {
         parsed.kind = ScenarioStep::Kind::Close;
+        const json& how = step.at("close");
+        if (how != true && how != kCloseMessage) {
+            throw UsageError("close must be true or \"message\"");
+        }
+        parsed.value = how == kCloseMessage;
+    } else if (step.contains("pause_ms")) {
+        parsed.kind = ScenarioStep::Kind::Pause;
+        const json& milliseconds = step.at("pause_ms");
+        if (!milliseconds.is_number_integer() || milliseconds.get<long long>() < 0 ||
+            milliseconds.get<long long>() > 600000) {
+            throw UsageError("pause_ms must be a number of milliseconds up to 600000");
+        }
+        parsed.milliseconds = milliseconds.get<int>();
     } else {
         throw UsageError("unknown scenario step " + parsed.source);
     }
@@ -179,7 +204,7 @@ std::optional<std::string> ScenarioRunner::TryStep(const ScenarioStep& step, boo
     const auto now = std::chrono::steady_clock::now();
     if (step.kind == Kind::Wait) {
         IPage* page = wizard_.CurrentPage();
-        if (page != nullptr && page->GetPageName() == step.page) {
+        if (page != nullptr && PageNameMatches(page->GetPageName(), step.page)) {
             done = true;
             return std::nullopt;
         }
@@ -187,6 +212,11 @@ std::optional<std::string> ScenarioRunner::TryStep(const ScenarioStep& step, boo
         if (now - *waitStarted_ > timeout_) {
             return "timed out waiting for " + platform::EncodeUtf8(step.page);
         }
+        return std::nullopt;
+    }
+    if (step.kind == Kind::Pause) {
+        if (!waitStarted_) waitStarted_ = now;
+        done = now - *waitStarted_ >= std::chrono::milliseconds(step.milliseconds);
         return std::nullopt;
     }
     if (step.kind == Kind::Answer) {
@@ -197,7 +227,10 @@ std::optional<std::string> ScenarioRunner::TryStep(const ScenarioStep& step, boo
     if (step.kind == Kind::Close) {
         ui::Dialog* main = wizard_.Window();
         if (main == nullptr || !main->IsVisible()) return "no window to close";
-        if (!ui::HasSystemMenuItem(*main, ui::kScClose)) return "the window cannot be closed now";
+        // The close box goes with the menu's Close; another program's WM_CLOSE comes anyway.
+        if (!step.value && !ui::HasSystemMenuItem(*main, ui::kScClose)) {
+            return "the window cannot be closed now";
+        }
         done = true;
         // As the window's close box: the wizard may keep itself open.
         if (wizard_.OnClose() == ui::CloseAction::Close) main->EndDialog(ui::kIdCancel);

@@ -22,14 +22,15 @@ namespace inspect {
 
 // One step of a scenario, as its JSON object names it.
 struct ScenarioStep {
-    enum class Kind { Wait, Click, Select, Check, Link, Answer, Close };
+    enum class Kind { Wait, Click, Select, Check, Link, Answer, Close, Pause };
     Kind kind = Kind::Wait;
     std::wstring page;      // Wait
     int control = 0;        // Click, Select, Check, Link
     std::wstring text;      // Select
-    bool value = false;     // Check
+    bool value = false;     // Check; Close: as another program closes it, menu or not
     std::size_t index = 0;  // Link
     int answer = 0;         // Answer: kIdOk or kIdCancel
+    int milliseconds = 0;   // Pause
     // The step as written, for messages.
     std::string source;
 };
