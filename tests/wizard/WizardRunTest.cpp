@@ -1,258 +1,16 @@
-// Whole wizard runs: the operator's tool drives the real wizard headless through a scenario
-// against the reference service, in a process of its own per run (the settings are one per
-// process, as in the product), and the tests read what it printed and what the service got.
+// Runs of the page flow before the downloads: the sequence, the offer flow, closing, one wizard
+// per page set, and scenarios that do not fit.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include "support/ChildProgram.h"
-#include "support/DevServer.h"
-#include "support/TempFolder.h"
+#include "wizard/WizardRunFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-using testing_support::ChildProgram;
-using testing_support::DevServer;
-
-constexpr auto kRunTimeout = std::chrono::seconds(120);
-const std::string kCampaign = std::string(TARNWICK_FIXTURES_DIR) + "/campaign";
-// The wizards of this build's tests hold their page set among themselves: the runs exclude each
-// other, not the runs of another build's tests or a wizard the user started.
-const std::string kMutexFolder = "TARNWICK_MUTEX_DIR=" TARNWICK_TEST_MUTEX_DIR;
-
-// Event parameters the tests read: the code, the reason of a skip, the kind of package (1 the
-// main product) and the offer's "ad"."f".
-const char* const kCode = "6";
-const char* const kReason = "13";
-const char* const kKind = "10";
-const char* const kOffer = "18";
-
-// The English texts a run shows.
-const char* const kExitQuestion = "Are you sure you want to exit the installer?";
-const char* const kAnotherSetup = "Another setup is already running, please close it and try again";
-
-// Control ids the scenarios use.
-constexpr int kNext = 1010;
-constexpr int kAgree = 1050;
-constexpr int kBack = 1051;
-constexpr int kAccept = 1021;
-constexpr int kDecline = 1022;
-constexpr int kSkipAll = 1048;
-
-json Wait(const std::string& page) {
-    return {{"wait", page}};
-}
-json Click(int id) {
-    return {{"click", id}};
-}
-json Answer(const std::string& answer) {
-    return {{"answer", answer}};
-}
-json Close() {
-    return {{"close", true}};
-}
-
-// A partner offer of the test configurations: its "ad"."f" is "f-" + name, its picture
-// name + ".png", each in a vertical of its own.
-json Offer(const std::string& name, int vertical, const json& showLimits = nullptr) {
-    json offer = {{"ad", {{"f", "f-" + name}, {"o", name + "-1"}}},
-                  {"ps",
-                   {{"i", name + ".png"},
-                    {"dn", name},
-                    {"u", "https://localhost/f/" + name + ".exe"},
-                    {"v", vertical}}}};
-    if (!showLimits.is_null()) {
-        offer["ps"]["pn"] = true;
-        offer["ps"]["cfs"] = showLimits;
-    }
-    return offer;
-}
-
-// Brace lists of one element would make a json object of their element, not a list: the lists
-// are vectors.
-json Configuration(const std::vector<json>& offers) {
-    return {{"l", "US"},
-            {"i",
-             {{"ct", "Quorvane Photo Studio"},
-              {"cu", "https://localhost/f/QuorvanePhotoStudioSetup.exe"},
-              {"cp", "https://localhost/f/privacy.html"},
-              {"ctu", "https://localhost/f/terms.html"}}},
-            {"f", {{"m", 5}}},
-            {"o", offers}};
-}
-
-// What one run printed and how it ended.
-struct RunOutput {
-    int exitCode = -1;
-    std::vector<json> lines;
-
-    std::vector<std::string> Pages() const {
-        std::vector<std::string> pages;
-        for (const json& line : lines)
-            if (line.contains("page")) pages.push_back(line["page"]);
-        return pages;
-    }
-    std::vector<json> Boxes() const {
-        std::vector<json> boxes;
-        for (const json& line : lines)
-            if (line.contains("box")) boxes.push_back(line);
-        return boxes;
-    }
-    // The texts of the n-th page shown with this name.
-    json TextsOf(const std::string& page, std::size_t n = 0) const {
-        for (const json& line : lines) {
-            if (line.value("page", "") == page && n-- == 0) return line["texts"];
-        }
-        return nullptr;
-    }
-    std::optional<json> End() const {
-        if (lines.empty() || !lines.back().contains("end")) return std::nullopt;
-        return lines.back()["end"];
-    }
-};
-
-// One event as the service received it.
-struct Event {
-    int code = 0;
-    std::string offer;  // empty for the main product
-    std::string reason;
-    friend bool operator==(const Event&, const Event&) = default;
-};
-
-void PrintTo(const Event& event, std::ostream* out) {
-    *out << "{" << event.code << ", \"" << event.offer << "\", \"" << event.reason << "\"}";
-}
-
-class WizardRunTest : public ::testing::Test {
-protected:
-    static DevServer& Server() {
-        static DevServer server(kCampaign);
-        return server;
-    }
-
-    void SetUp() override {
-        ASSERT_EQ(Server().Error(), "");
-        Server().Reset();
-        fs::create_directories(TempDir());
-    }
-
-    // Answers the configuration request with `configuration` (the campaign's when null).
-    void Configure(const json& configuration) {
-        Server().Script({{"/o", {{{"status", 200}, {"body", configuration.dump()}}}}});
-    }
-
-    std::vector<std::string> Command(const std::vector<json>& scenario,
-                                     std::vector<std::string> options) {
-        const fs::path file = scratch_.FsPath() / ("scenario-" + std::to_string(++runs_) + ".json");
-        std::ofstream(file) << json(scenario).dump();
-        std::vector<std::string> command = {TARNWICK_INSPECT_PATH,
-                                            "run",
-                                            "--api",
-                                            "https://localhost:" + std::to_string(Server().Port()),
-                                            "--ca",
-                                            Server().CaFile(),
-                                            "--scenario",
-                                            file.string(),
-                                            "--machine",
-                                            kCampaign + "/machine.reg"};
-        command.insert(command.end(), options.begin(), options.end());
-        // The first of an option given twice counts: a test's own comes first.
-        command.insert(command.end(), {"--timeout-s", "60"});
-        return command;
-    }
-
-    std::vector<std::string> Environment() const {
-        return {"TMPDIR=" + TempDir().string(), kMutexFolder};
-    }
-
-    // Starts a run that the test ends itself.
-    std::unique_ptr<ChildProgram> Start(const std::vector<json>& scenario,
-                                        std::vector<std::string> options = {}) {
-        return std::make_unique<ChildProgram>(Command(scenario, std::move(options)), Environment(),
-                                              ErrorFile());
-    }
-
-    static RunOutput Finish(ChildProgram& program) {
-        RunOutput run;
-        for (const std::string& line :
-             program.ReadLines(std::chrono::steady_clock::now() + kRunTimeout)) {
-            run.lines.push_back(json::parse(line));
-        }
-        run.exitCode = program.Wait(std::chrono::milliseconds(10000));
-        return run;
-    }
-
-    RunOutput RunWizard(const std::vector<json>& scenario, std::vector<std::string> options = {}) {
-        auto program = Start(scenario, std::move(options));
-        RunOutput run = Finish(*program);
-        if (run.exitCode != 0) {
-            std::ifstream errors(ErrorFile());
-            ADD_FAILURE() << "the run failed (" << run.exitCode
-                          << "): " << std::string(std::istreambuf_iterator<char>(errors), {});
-            for (const json& line : run.lines) ADD_FAILURE() << line.dump();
-        }
-        return run;
-    }
-
-    // Every event the service received, in the order it arrived.
-    static std::vector<Event> Events() {
-        std::vector<Event> events;
-        for (const json& entry : Server().Log()) {
-            if (entry.at("path") != "/zbd") continue;
-            const json& data = entry.at("data");
-            Event event;
-            event.code = std::stoi(data.at(kCode).get<std::string>());
-            if (data.at(kKind) != 1) event.offer = data.value(kOffer, "");
-            event.reason = data.value(kReason, "");
-            events.push_back(event);
-        }
-        return events;
-    }
-    // The events of one code, sorted: threads deliver them in no fixed order.
-    static std::vector<Event> EventsWithCode(int code) {
-        std::vector<Event> found;
-        for (const Event& event : Events())
-            if (event.code == code) found.push_back(event);
-        std::sort(found.begin(), found.end(),
-                  [](const Event& a, const Event& b) { return a.offer < b.offer; });
-        return found;
-    }
-    static int Requests(const std::string& path) {
-        int count = 0;
-        for (const json& entry : Server().Log()) count += entry.at("path") == path;
-        return count;
-    }
-    // The folders runs left in the temporary directory.
-    std::vector<std::string> LeftInTemp() const {
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(TempDir()))
-            left.push_back(entry.path().filename().string());
-        return left;
-    }
-
-    fs::path TempDir() const { return scratch_.FsPath() / "tmp"; }
-    std::string ErrorFile() const { return (scratch_.FsPath() / "stderr.txt").string(); }
-
-    testing_support::TempFolder scratch_;
-    int runs_ = 0;
-};
+using namespace wizard_run;
 
 // Back from the first page after the loading page returns to the language page; Next from there
 // goes straight back, without asking the API again and without a second start event. The BT
@@ -262,11 +20,11 @@ TEST_F(WizardRunTest, BackAfterLoadingAndNextAgainAskNothingTwice) {
     const RunOutput run =
         RunWizard({Wait("LanguagePageBT"), Click(kNext), Wait("LicensePage"), Click(kBack),
                    Wait("LanguagePageBT"), Click(kNext), Wait("LicensePage"), Click(kAgree),
-                   Wait("ProductPage"), Click(kAccept), Close()},
+                   Wait("ProductPage"), Click(kAccept), Wait("FinishPageDLM"), Close()},
                   {"--bt"});
-    EXPECT_EQ(run.Pages(),
-              (std::vector<std::string>{"LanguagePageBT", "LoadingPage", "LicensePage",
-                                        "LanguagePageBT", "LicensePage", "ProductPage"}));
+    EXPECT_EQ(run.Pages(), (std::vector<std::string>{"LanguagePageBT", "LoadingPage", "LicensePage",
+                                                     "LanguagePageBT", "LicensePage", "ProductPage",
+                                                     "DownloadPageDLM", "FinishPageDLM"}));
     EXPECT_EQ(Requests("/o"), 1);
     EXPECT_EQ(EventsWithCode(1), (std::vector<Event>{{1, "", ""}}));
 }
@@ -275,18 +33,18 @@ TEST_F(WizardRunTest, BackAfterLoadingAndNextAgainAskNothingTwice) {
 // the configurations page returns to the options.
 TEST_F(WizardRunTest, TheBtClassicSetWrapsTheOffersInItsPages) {
     Configure(Configuration({Offer("a", 1)}));
-    const RunOutput run =
-        RunWizard({Wait("LanguagePageBT"), Click(kNext), Wait("WarningPageBTClassic"), Click(kNext),
-                   Wait("LicensePage"), Click(kAgree), Wait("ProductPage"), Click(kAccept),
-                   Wait("OptionsPageBTClassic"), Click(kNext), Wait("ConfigurationsPageBTClassic"),
-                   Click(kBack), Wait("OptionsPageBTClassic"), Click(kNext),
-                   Wait("ConfigurationsPageBTClassic"), Click(kNext), Close()},
-                  {"--bt-classic"});
-    EXPECT_EQ(run.Pages(),
-              (std::vector<std::string>{"LanguagePageBT", "LoadingPage", "WarningPageBTClassic",
-                                        "LicensePage", "ProductPage", "OptionsPageBTClassic",
-                                        "ConfigurationsPageBTClassic", "OptionsPageBTClassic",
-                                        "ConfigurationsPageBTClassic"}));
+    const RunOutput run = RunWizard(
+        {Wait("LanguagePageBT"), Click(kNext), Wait("WarningPageBTClassic"), Click(kNext),
+         Wait("LicensePage"), Click(kAgree), Wait("ProductPage"), Click(kAccept),
+         Wait("OptionsPageBTClassic"), Click(kNext), Wait("ConfigurationsPageBTClassic"),
+         Click(kBack), Wait("OptionsPageBTClassic"), Click(kNext),
+         Wait("ConfigurationsPageBTClassic"), Click(kNext), Wait("FinishPageDLM"), Close()},
+        {"--bt-classic"});
+    EXPECT_EQ(run.Pages(), (std::vector<std::string>{
+                               "LanguagePageBT", "LoadingPage", "WarningPageBTClassic",
+                               "LicensePage", "ProductPage", "OptionsPageBTClassic",
+                               "ConfigurationsPageBTClassic", "OptionsPageBTClassic",
+                               "ConfigurationsPageBTClassic", "DownloadPageDLM", "FinishPageDLM"}));
     EXPECT_TRUE(run.Boxes().empty()) << "the last page closes without a question";
 }
 
@@ -317,12 +75,14 @@ TEST_F(WizardRunTest, ClosingOnTheLanguagePageAsksAndCleansUp) {
     EXPECT_TRUE(LeftInTemp().empty());
 }
 
-TEST_F(WizardRunTest, WithoutOffersTheWelcomePageFollowsTheLoadingPage) {
+// Without offers the welcome page leads straight to the product's download; the finish page
+// is the last page and closes without a question.
+TEST_F(WizardRunTest, WithoutOffersTheWelcomePageLeadsToTheDownload) {
     Configure(Configuration({}));
-    const RunOutput run =
-        RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Close()});
-    EXPECT_EQ(run.Pages(),
-              (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage"}));
+    const RunOutput run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"),
+                                     Click(kNext), Wait("FinishPageDLM"), Close()});
+    EXPECT_EQ(run.Pages(), (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage",
+                                                     "DownloadPageDLM", "FinishPageDLM"}));
     EXPECT_TRUE(run.Boxes().empty()) << "the last page closes without a question";
 }
 
@@ -338,8 +98,9 @@ TEST_F(WizardRunTest, AnAnswerThatIsNoConfiguration) {
 
     Server().Reset();
     Server().Script({{"/o", {{{"status", 200}, {"body", "[]"}}}}});
-    run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Close()},
-                    {"--wizard", "ISV"});
+    run =
+        RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Answer("OK"), Close()},
+                  {"--wizard", "ISV"});
     EXPECT_EQ(run.Pages(),
               (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage"}));
     EXPECT_EQ(run.TextsOf("WelcomePage")["1008"], "Quorvane");
@@ -365,12 +126,14 @@ TEST_F(WizardRunTest, PicturesInAnyOrderBuildThePagesOnce) {
                          {"/f/a.png", picture("a", order.a)},
                          {"/f/b.png", picture("b", order.b)},
                          {"/f/c.png", picture("c", order.c)}});
-        const RunOutput run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"),
-                                         Click(kNext), Wait("ProductPage"), Click(kAccept),
-                                         Click(kAccept), Click(kAccept), Close()});
+        const RunOutput run =
+            RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Click(kNext),
+                       Wait("ProductPage"), Click(kAccept), Click(kAccept), Click(kAccept),
+                       Wait("FinishPageDLM"), Close()});
         EXPECT_EQ(run.Pages(),
                   (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage",
-                                            "ProductPage", "ProductPage", "ProductPage"}));
+                                            "ProductPage", "ProductPage", "ProductPage",
+                                            "DownloadPageDLM", "FinishPageDLM"}));
         EXPECT_EQ(Requests("/f/icon.png") + Requests("/f/a.png") + Requests("/f/b.png") +
                       Requests("/f/c.png"),
                   4);
@@ -427,6 +190,7 @@ TEST_F(WizardRunTest, TheOfferFlowSkipsOffersForTheirReasons) {
             scenario.push_back(Wait("ProductPage"));
             scenario.push_back(Click(click));
         }
+        scenario.push_back(Wait("FinishPageDLM"));
         scenario.push_back(Close());
         const RunOutput run = RunWizard(scenario);
         const std::vector<std::string> pages = run.Pages();
@@ -441,32 +205,31 @@ TEST_F(WizardRunTest, TheOfferFlowSkipsOffersForTheirReasons) {
 TEST_F(WizardRunTest, SkipAllOnlyWhereSomethingWouldBeSkipped) {
     // The second offer stands at its own limit's last place.
     Configure(Configuration({Offer("a", 1), Offer("b", 2, {{"mo", 2}}), Offer("c", 3)}));
-    const RunOutput run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"),
-                                     Click(kNext), Wait("ProductPage"), Click(kAccept),
-                                     Wait("ProductPage"), Click(kAccept), Close()});
+    const RunOutput run = RunWizard(
+        {Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Click(kNext), Wait("ProductPage"),
+         Click(kAccept), Wait("ProductPage"), Click(kAccept), Wait("FinishPageDLM"), Close()});
     EXPECT_TRUE(run.TextsOf("ProductPage", 0).contains("1048"));
     EXPECT_FALSE(run.TextsOf("ProductPage", 1).contains("1048")) << "the second of mo 2";
 
     Server().Reset();
     Configure(Configuration({Offer("a", 1), Offer("b", 2)}));
-    const RunOutput last = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"),
-                                      Click(kNext), Wait("ProductPage"), Click(kAccept),
-                                      Wait("ProductPage"), Click(kAccept), Close()});
+    const RunOutput last = RunWizard(
+        {Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Click(kNext), Wait("ProductPage"),
+         Click(kAccept), Wait("ProductPage"), Click(kAccept), Wait("FinishPageDLM"), Close()});
     EXPECT_TRUE(last.TextsOf("ProductPage", 0).contains("1048"));
     EXPECT_FALSE(last.TextsOf("ProductPage", 1).contains("1048")) << "the last accepted offer";
 }
 
-// Accept on the last offer skips nothing; the close then reports every offer shown and the
-// product.
+// Accept on the last offer skips nothing: both offers and the product are delivered.
 TEST_F(WizardRunTest, AcceptingTheLastOfferSkipsNothing) {
     Configure(Configuration({Offer("a", 1), Offer("b", 2)}));
-    const RunOutput run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"),
-                                     Click(kNext), Wait("ProductPage"), Click(kAccept),
-                                     Wait("ProductPage"), Click(kAccept), Close()});
+    const RunOutput run = RunWizard(
+        {Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Click(kNext), Wait("ProductPage"),
+         Click(kAccept), Wait("ProductPage"), Click(kAccept), Wait("FinishPageDLM"), Close()});
     const std::vector<std::string> pages = run.Pages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), "ProductPage"), 2);
     EXPECT_TRUE(EventsWithCode(2).empty());
-    EXPECT_EQ(EventsWithCode(5), (std::vector<Event>{{5, "", ""}, {5, "f-a", ""}, {5, "f-b", ""}}));
+    EXPECT_EQ(EventsWithCode(3), (std::vector<Event>{{3, "", ""}, {3, "f-a", ""}, {3, "f-b", ""}}));
 }
 
 // One wizard per page set and machine: a second download manager is turned away before it asks
@@ -488,8 +251,9 @@ TEST_F(WizardRunTest, OneWizardPerPageSet) {
     EXPECT_EQ(second.End(), json(1));
     EXPECT_TRUE(Server().Log().empty()) << "the refused wizard contacted the API";
 
-    const RunOutput installer = RunWizard(
-        {Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Close()}, {"--wizard", "ISV"});
+    const RunOutput installer =
+        RunWizard({Wait("LanguagePage"), Click(kNext), Wait("WelcomePage"), Answer("OK"), Close()},
+                  {"--wizard", "ISV"});
     EXPECT_EQ(installer.Pages(),
               (std::vector<std::string>{"LanguagePage", "LoadingPage", "WelcomePage"}));
     for (const json& box : installer.Boxes()) EXPECT_NE(box["box"], kAnotherSetup);
