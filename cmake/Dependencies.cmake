@@ -13,6 +13,8 @@ if(NOT WIN32)
     # The language files are parsed with tinyxml2.
     pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET GLOBAL tinyxml2)
     add_library(tinyxml2::tinyxml2 ALIAS PkgConfig::TINYXML2)
+    # The shell asks the desktop's file manager over the session bus to show a file.
+    pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET GLOBAL dbus-1)
     if(TARNWICK_BUILD_TESTS)
         find_package(GTest REQUIRED)
     endif()

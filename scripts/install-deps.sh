@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang ccache tzdata
     nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost-dev libtinyxml2-dev libzip-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev
-    curl nginx ca-certificates
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libicu-dev libdbus-1-dev
+    curl nginx ca-certificates dbus-daemon
     qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
 )
 
