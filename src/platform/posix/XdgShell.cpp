@@ -6,11 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "platform/FilePath.h"
 #include "platform/TextCodec.h"
+#include "platform/posix/ExplorerSelect.h"
+#include "platform/posix/FileManagerShowItems.h"
+#include "platform/posix/FileUri.h"
 #include "platform/posix/SpawnSetup.h"
 
 extern char** environ;
@@ -46,11 +52,9 @@ void ReapInBackground(pid_t pid) {
     }
 }
 
-}  // namespace
-
-bool XdgShell::Execute(const std::wstring& verb, const std::wstring& file,
-                       const std::wstring& parameters, const std::wstring& directory) const {
-    if (file.empty() || !parameters.empty() || !IsOpen(verb)) return false;
+// Starts the opener on `file` in the working folder `directory` (none: the wizard's own);
+// whether it started.
+bool StartOpener(const std::wstring& file, const std::wstring& directory) {
     std::string opener = kOpener;
     std::string target = EncodeUtf8(file);
     // A name that looks like an option would be taken for one; as a relative path it is the
@@ -72,6 +76,40 @@ bool XdgShell::Execute(const std::wstring& verb, const std::wstring& file,
     }
     ReapInBackground(pid);
     return true;
+}
+
+// `item` as an absolute path without "." and ".." steps or a closing '/', which a URI and the
+// folder above it cannot carry: a relative one is taken from `directory`, the folder the file
+// manager would have been started in, or else from the wizard's own working folder. Nothing
+// when that folder cannot be found.
+std::optional<std::filesystem::path> AbsoluteItem(const std::wstring& item,
+                                                  const std::wstring& directory) {
+    std::filesystem::path path = ToFsPath(item);
+    if (path.is_relative()) {
+        if (!directory.empty()) path = ToFsPath(directory) / path;
+        std::error_code error;
+        path = std::filesystem::absolute(path, error);
+        if (error) return std::nullopt;
+    }
+    path = path.lexically_normal();
+    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
+    return path;
+}
+
+}  // namespace
+
+bool XdgShell::Execute(const std::wstring& verb, const std::wstring& file,
+                       const std::wstring& parameters, const std::wstring& directory) const {
+    if (file.empty() || !IsOpen(verb)) return false;
+    if (parameters.empty()) return StartOpener(file, directory);
+
+    const std::optional<std::wstring> item = ExplorerSelection(file, parameters);
+    if (!item) return false;
+    const std::optional<std::filesystem::path> path = AbsoluteItem(*item, directory);
+    if (!path) return false;
+    if (ShowItemInFileManager(FileUri(path->string()), fileManagerTimeout_)) return true;
+    // Without a file manager on the bus the folder still comes up, only without the selection.
+    return StartOpener(FromFsPath(path->parent_path()), L"");
 }
 
 }  // namespace platform::posix
