@@ -62,6 +62,10 @@ int CTarnwickDlg::DoModal() {
     windowOwner_ = backend_.CreateDialog(MainDialogTemplate(), *this);
     if (!windowOwner_) return -1;
     const int result = backend_.RunModal(*windowOwner_);
+    // Delivered offers and the product report their last events as the run ends; the program
+    // must not end under them, nor lose them.
+    if (settings_->mainPackage) settings_->mainPackage->WaitForEvents();
+    for (const std::shared_ptr<Package>& package : packages) package->WaitForEvents();
     // A run that ended without the clean-up of Finish or Close (refused as a second wizard,
     // left from the error page) still takes its folder away when nothing arrived in it; a
     // folder that is not empty stays.
