@@ -103,11 +103,10 @@ else()
     set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
     set(BUILD_SHARED_LIBS OFF)
     foreach(feature ENABLE_COMMONCRYPTO ENABLE_GNUTLS ENABLE_MBEDTLS ENABLE_OPENSSL
-                    ENABLE_BZIP2 ENABLE_LZMA ENABLE_ZSTD BUILD_TOOLS BUILD_REGRESS
-                    BUILD_EXAMPLES BUILD_DOC LIBZIP_DO_INSTALL)
+                    ENABLE_WINDOWS_CRYPTO ENABLE_BZIP2 ENABLE_LZMA ENABLE_ZSTD BUILD_TOOLS
+                    BUILD_REGRESS BUILD_EXAMPLES BUILD_DOC LIBZIP_DO_INSTALL)
         set(${feature} OFF)
     endforeach()
-    set(ENABLE_WINDOWS_CRYPTO ON)
     add_subdirectory(${libzip_source_dir} ${third_party_dir}/libzip EXCLUDE_FROM_ALL)
     # libzip's Windows code uses the min and max macros of the system headers.
     get_directory_property(libzip_definitions DIRECTORY ${libzip_source_dir}/lib
