@@ -5,8 +5,8 @@
 #
 #     scripts/screenshots-qt.sh BUILD_DIR OUT_DIR
 #
-# BUILD_DIR is a build with tests whose render_dialog, tarnwick-inspect and tarnwick-devserver
-# were built. Fails when either run fails,
+# BUILD_DIR is a build with tests whose render_dialog, tarnwick-inspect, tarnwick-devserver and
+# the sample campaign (tarnwick-sample-campaign) were built. Fails when either run fails,
 # among others when a text of the window has a character its font cannot draw.
 set -euo pipefail
 
@@ -41,7 +41,8 @@ done
 # configuration that cannot be read.
 inspect=$build_dir/tools/inspect/tarnwick-inspect
 devserver=$build_dir/tools/devserver/tarnwick-devserver
-campaign=$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/campaign
+# The sample campaign with its installers, as the build assembled it.
+campaign=$(cd "$build_dir" && pwd)/campaign
 work=$(mktemp -d)
 coproc SERVER { exec "$devserver" --root "$campaign" --port 0 --tls-dir "$work/tls"; }
 server_pid=$SERVER_PID
@@ -50,8 +51,11 @@ read -r _ port <&"${SERVER[0]}"
 run_wizard() {
     local name=$1 scenario=$2
     shift 2
-    mkdir -p "$out_dir/wizard-$name" "$work/tmp-$name"
-    TMPDIR="$work/tmp-$name" XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry" "$inspect" run \
+    mkdir -p "$out_dir/wizard-$name" "$work/tmp-$name" "$work/home-$name/Downloads"
+    # The product lands in a Downloads folder of the run's own; the installers' lines go to the
+    # run's output with the pages.
+    HOME="$work/home-$name" XDG_CONFIG_HOME="$work/home-$name/.config" TMPDIR="$work/tmp-$name" \
+        XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry" "$inspect" run \
         --api "https://localhost:$port" --ca "$work/tls/ca.pem" --ui qt \
         --scenario "$campaign/scenarios/$scenario" --machine "$campaign/machine.reg" \
         --screenshots "$out_dir/wizard-$name" "$@" >"$work/$name.out" ||
