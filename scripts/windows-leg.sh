@@ -256,8 +256,15 @@ $render_failed && die "render_dialog failed: see the messages above"
 # against the service with the sample campaign, which takes over https://localhost.
 kill "${server_pids[0]}"
 wait "${server_pids[0]}" 2> /dev/null || true
-campaign=$repo/tests/fixtures/campaign
+# The campaign the Windows build assembled: its installers are Windows programs.
+campaign=$test_build/campaign
 server_root=$campaign start_server devserver-campaign --bind 127.0.0.1 --tls-dir "$trusted_tls"
+# The sample machine's toolbar, which turns one of the three offers away as on the Linux leg,
+# where the machine is simulated.
+for view in 32 64; do
+    "$wine64" reg add 'HKLM\SOFTWARE\Contoso\Toolbar' /f "/reg:$view" > /dev/null 2>&1
+done
+"$wine64" reg add 'HKCU\Software\Contoso\Toolbar' /f > /dev/null 2>&1
 inspect_exe=$test_build/tools/inspect/tarnwick-inspect.exe
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 run_wizard() {
