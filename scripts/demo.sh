@@ -3,14 +3,17 @@
 # sample campaign, and the configuration request the wizard sends it, with the answer; then the
 # eligibility pass over the sample offer list on the sample machine, its rejections reported to
 # the same service; then the wizard itself through the sample campaign of
-# tests/fixtures/campaign (language, welcome, one offer accepted and one declined), drawn in its
-# Qt window off screen with a picture of every page.
+# tests/fixtures/campaign with its installers: on a display its Qt window for you to go through,
+# otherwise the sample tour (language, welcome, one offer accepted and one declined, download,
+# finish) drawn off screen, with a picture of every page; then the files that arrived and the
+# events the service received.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tarnwick-devserver tarnwick-inspect
+cmake --build build -j "$(nproc)" --target tarnwick-devserver tarnwick-inspect \
+    tarnwick-sample-campaign
 shots=$PWD/screenshots/demo
 
 work=$(mktemp -d)
@@ -52,20 +55,37 @@ build/tools/inspect/tarnwick-inspect evaluate --response tests/fixtures/evaluate
 echo "events the API received: $(grep -c '"path":"/zbd"' "$work/requests.log")"
 
 echo
-echo "the wizard through the sample campaign (tests/fixtures/campaign/scenarios/tour.json):"
-start_server tests/fixtures/campaign "$work/campaign.log"
-ui=(--ui headless)
-# The pictures need the Qt window, drawn off screen, where the build has it.
-if ldd build/tools/inspect/tarnwick-inspect | grep -q libQt6Widgets; then
-    rm -rf "$shots"
-    mkdir -p "$shots"
-    ui=(--ui qt --screenshots "$shots")
+echo "the wizard through the sample campaign (build/campaign: tests/fixtures/campaign with its"
+echo "installers, small programs that say what they were given):"
+start_server build/campaign "$work/campaign.log"
+rm -rf "$shots"
+mkdir -p "$shots" "$work/tmp" "$work/home/Downloads"
+# The product lands in a Downloads folder of the demo's own, not the user's.
+run_env=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
+         XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry")
+run=(build/tools/inspect/tarnwick-inspect run --api "https://localhost:$port"
+     --ca "$work/tls/ca.pem" --machine build/campaign/machine.reg)
+if ! ldd build/tools/inspect/tarnwick-inspect | grep -q libQt6Widgets; then
+    # A build without Qt has no window: the tour runs headless, without pictures.
+    env "${run_env[@]}" "${run[@]}" --scenario build/campaign/scenarios/tour.json
+    shots=
+elif [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+    echo "the wizard's window is open: go through it (its pages are pictured in $shots)"
+    env "${run_env[@]}" "${run[@]}" --ui qt --screenshots "$shots"
+else
+    # No display: the sample tour (language, welcome, one offer accepted and one declined,
+    # download, finish) clicks through the window drawn off screen.
+    env "${run_env[@]}" QT_QPA_PLATFORM=offscreen "${run[@]}" --ui qt --screenshots "$shots" \
+        --scenario build/campaign/scenarios/tour.json
 fi
-mkdir -p "$work/tmp"
-TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work" TARNWICK_REGISTRY_DIR="$work/registry" \
-    QT_QPA_PLATFORM=offscreen build/tools/inspect/tarnwick-inspect run \
-    --api "https://localhost:$port" --ca "$work/tls/ca.pem" \
-    --scenario tests/fixtures/campaign/scenarios/tour.json \
-    --machine tests/fixtures/campaign/machine.reg "${ui[@]}"
-echo "events the campaign's API received: $(grep -c '"path":"/zbd"' "$work/campaign.log")"
-if [[ ${ui[1]} == qt ]]; then echo "pictures of every page: $shots"; fi
+
+echo
+echo "files that arrived in the demo's Downloads folder ($work/home/Downloads, removed when the demo ends):"
+ls -l "$work/home/Downloads"
+echo
+echo "events the campaign's API received:"
+build/tools/inspect/tarnwick-inspect events --log "$work/campaign.log"
+if [[ -n $shots ]]; then
+    echo
+    echo "pictures of every page: $shots"
+fi

@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "DownloadCommand.h"
 #include "EvaluateCommand.h"
+#include "EventsCommand.h"
 #include "RequestCommand.h"
 #include "RunCommand.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         if (words[0] == "download") return inspect::RunDownloadCommand(rest);
         if (words[0] == "evaluate") return inspect::RunEvaluateCommand(rest);
         if (words[0] == "run") return inspect::RunRunCommand(rest);
+        if (words[0] == "events") return inspect::RunEventsCommand(rest);
         std::cerr << "tarnwick-inspect: unknown command " << words[0] << '\n' << kUsage;
     } catch (const inspect::UsageError& error) {
         std::cerr << "tarnwick-inspect: " << error.what() << '\n' << kUsage;
