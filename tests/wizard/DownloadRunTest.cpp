@@ -226,4 +226,26 @@ TEST_F(DownloadRunTest, ClosingWhileInstallersRunWarnsOfThem) {
     EXPECT_EQ(run.End(), json(1));
 }
 
+// Closing while the product downloads: the transfer in progress stops, and its fallback then
+// fetches the whole file anyway; whatever is in Downloads afterwards is the whole product,
+// nothing half-written that would pass for it.
+TEST_F(DownloadRunTest, ClosingDuringTheDownloadLeavesNoPartialProduct) {
+    json configuration = Configuration({});
+    // Slow pieces: the close comes long before the last one.
+    configuration["i"]["cu"] =
+        "https://localhost/f/QuorvanePhotoStudioSetup.exe?slow_ms=100&piece=4096";
+    Configure(configuration);
+    const RunOutput run = RunWizard(AcceptAll(
+        0, "DownloadPageDLM", {{{"pause_ms", 500}}, Answer("OK"), {{"close", "message"}}}));
+    EXPECT_EQ(run.End(), json(2));
+    const fs::path product = DownloadsDir() / "Quorvane Photo Studio.exe";
+    for (const std::string& name : Downloaded()) {
+        EXPECT_EQ(DownloadsDir() / name, product);
+        EXPECT_EQ(fs::file_size(product),
+                  fs::file_size(ServerRoot() / "files" / "QuorvanePhotoStudioSetup.exe"));
+    }
+    EXPECT_EQ(EventsWithCode(5), (std::vector<Event>{{5, "", ""}}));
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
 }  // namespace
