@@ -47,3 +47,10 @@ std::optional<ui::ControlColours> IPage::OnControlColour(int controlId) {
     if (controlId == kAccentBandId && accentBand) return ui::ControlColours{accentColour, true};
     return std::nullopt;
 }
+
+std::vector<ui::ControlTemplate> BottomBandControls() {
+    return {
+        {kBandSeparatorId, ui::ControlKind::EtchedLine, {0, 198, 336, 1}, ui::kStyleNone, L""},
+        {kAccentBandId, ui::ControlKind::Static, {0, 198, 336, 32}, ui::kStyleNone, L""},
+    };
+}

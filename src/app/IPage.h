@@ -15,6 +15,11 @@
 
 // The band along the bottom of every page, behind its buttons, painted in the accent colour.
 inline constexpr int kAccentBandId = 1002;
+// The etched line above it.
+inline constexpr int kBandSeparatorId = 1009;
+
+// The two controls of a page template that make its bottom band: the line, then the band.
+std::vector<ui::ControlTemplate> BottomBandControls();
 
 // The base of every wizard page: a child window made from the page's template inside the
 // wizard's window. It is told when it becomes the current page, reports the user's decisions

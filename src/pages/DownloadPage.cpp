@@ -11,7 +11,6 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr int kSeparatorId = 1009;
 constexpr unsigned kMarqueeIntervalMs = 30;
 constexpr const char* kDownloadFailedPrefix = "DOWNLOAD FAILED: ";
 
@@ -22,22 +21,27 @@ ui::DialogTemplate DownloadPage::PageTemplate(std::uint16_t templateId) {
     page.id = templateId;
     page.width = 336;
     page.height = 230;
-    page.controls = {
-        {kSeparatorId, ControlKind::EtchedLine, {0, 198, 336, 1}, ui::kStyleNone, L""},
-        {kAccentBandId, ControlKind::Static, {0, 198, 336, 32}, ui::kStyleNone, L""},
-        {kDownloadImageId, ControlKind::ImageStatic, {158, 33, 20, 20}, ui::kStyleNone, L""},
-        {kDownloadTitleId,
-         ControlKind::Static,
-         {56, 77, 224, 8},
-         ui::kStyleCentre,
-         L"PROGRESS_TITLE placeholder"},
-        {kDownloadDescriptionId,
-         ControlKind::Static,
-         {56, 97, 224, 51},
-         ui::kStyleCentre,
-         L"PROGRESS_DESC placeholder"},
-        {kDownloadProgressId, ControlKind::ProgressBar, {12, 208, 313, 12}, ui::kStyleNone, L""},
-    };
+    page.controls = BottomBandControls();
+    page.controls.insert(
+        page.controls.end(),
+        {
+            {kDownloadImageId, ControlKind::ImageStatic, {158, 33, 20, 20}, ui::kStyleNone, L""},
+            {kDownloadTitleId,
+             ControlKind::Static,
+             {56, 77, 224, 8},
+             ui::kStyleCentre,
+             L"PROGRESS_TITLE placeholder"},
+            {kDownloadDescriptionId,
+             ControlKind::Static,
+             {56, 97, 224, 51},
+             ui::kStyleCentre,
+             L"PROGRESS_DESC placeholder"},
+            {kDownloadProgressId,
+             ControlKind::ProgressBar,
+             {12, 208, 313, 12},
+             ui::kStyleNone,
+             L""},
+        });
     return page;
 }
 
@@ -97,10 +101,7 @@ void DownloadPage::OnTimer(std::uintptr_t timerId) {
 }
 
 void DownloadPage::OnDownloadTimer() {
-    if (!downloadTask.valid() ||
-        downloadTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        return;
-    }
+    if (!IsReady(downloadTask)) return;
     Window()->KillTimer(kDownloadTimerId);
     const std::shared_ptr<Package> package = downloadQueue.front();
     downloadQueue.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -13,6 +14,12 @@
 
 class ConfigurationManager;
 class Package;
+
+// Whether the task's result can be taken without waiting: what the page's timers poll for.
+template <typename Result>
+bool IsReady(const std::future<Result>& task) {
+    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 inline constexpr int kDownloadImageId = 1016;
 inline constexpr int kDownloadTitleId = 1025;

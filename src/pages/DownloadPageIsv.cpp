@@ -55,10 +55,7 @@ void DownloadPageIsv::StartNextInstall() {
 }
 
 void DownloadPageIsv::OnInstallTimer() {
-    if (!installTask.valid() ||
-        installTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        return;
-    }
+    if (!IsReady(installTask)) return;
     Window()->KillTimer(kInstallTimerId);
     InstallFinished();
     const auto [exitCode, message] = installTask.get();

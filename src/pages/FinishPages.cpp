@@ -10,32 +10,33 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr int kSeparatorId = 1009;
 constexpr const wchar_t* kOpenVerb = L"open";
 constexpr const wchar_t* kFileManager = L"explorer.exe";
 
 // The frame, picture and texts of both pages; the text is taller where no radio buttons follow.
 std::vector<ui::ControlTemplate> CommonControls(int textHeight) {
-    return {
-        {kSeparatorId, ControlKind::EtchedLine, {0, 198, 336, 1}, ui::kStyleNone, L""},
-        {kAccentBandId, ControlKind::Static, {0, 198, 336, 32}, ui::kStyleNone, L""},
-        {kFinishImageId, ControlKind::ImageStatic, {153, 33, 30, 30}, ui::kStyleNone, L""},
-        {kFinishTitleId,
-         ControlKind::Static,
-         {69, 71, 198, 22},
-         ui::kStyleCentre,
-         L"PAGE_FINISH_TITLE placeholder"},
-        {kFinishTextId,
-         ControlKind::Static,
-         {71, 100, 194, textHeight},
-         ui::kStyleCentre,
-         L"PAGE_FINISH_TEXT placeholder"},
-        {kFinishButtonId,
-         ControlKind::PushButton,
-         {260, 203, 71, 22},
-         ui::kStyleTabStop,
-         L"FINISH placeholder"},
-    };
+    std::vector<ui::ControlTemplate> controls = BottomBandControls();
+    controls.insert(
+        controls.end(),
+        {
+            {kFinishImageId, ControlKind::ImageStatic, {153, 33, 30, 30}, ui::kStyleNone, L""},
+            {kFinishTitleId,
+             ControlKind::Static,
+             {69, 71, 198, 22},
+             ui::kStyleCentre,
+             L"PAGE_FINISH_TITLE placeholder"},
+            {kFinishTextId,
+             ControlKind::Static,
+             {71, 100, 194, textHeight},
+             ui::kStyleCentre,
+             L"PAGE_FINISH_TEXT placeholder"},
+            {kFinishButtonId,
+             ControlKind::PushButton,
+             {260, 203, 71, 22},
+             ui::kStyleTabStop,
+             L"FINISH placeholder"},
+        });
+    return controls;
 }
 
 ui::DialogTemplate FinishTemplate(std::uint16_t id, std::vector<ui::ControlTemplate> controls) {
