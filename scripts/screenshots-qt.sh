@@ -66,6 +66,7 @@ run_wizard dlm tour.json
 run_wizard isv tour.json --wizard ISV
 run_wizard bt-dlm bt-tour.json --bt
 run_wizard bt-classic-dlm bt-classic-tour.json --bt-classic
+run_wizard bt-classic-isv bt-classic-tour.json --bt-classic --wizard ISV
 curl -sf --cacert "$work/tls/ca.pem" -X POST -d '{"/o": [{"status": 200, "body": "[]"}]}' \
     "https://localhost:$port/_control/script" >/dev/null
 run_wizard error error.json

@@ -280,6 +280,7 @@ run_wizard dlm tour.json
 run_wizard isv tour.json --wizard ISV
 run_wizard bt-dlm bt-tour.json --bt
 run_wizard bt-classic-dlm bt-classic-tour.json --bt-classic
+run_wizard bt-classic-isv bt-classic-tour.json --bt-classic --wizard ISV
 curl -sSf -o /dev/null -X POST -d '{"/o": [{"status": 200, "body": "[]"}]}' \
     https://localhost/_control/script
 run_wizard error error.json
