@@ -96,8 +96,11 @@ else()
     set(ZLIB_USE_STATIC_LIBS ON)
     find_package(ZLIB REQUIRED)
 
-    # libzip from Debian's source package, on that zlib and the system's cryptography: a static
-    # library without the other compressors and without its tools.
+    # libzip from Debian's source package, on that zlib: a static library without the other
+    # compressors, its cryptography and its tools. The wizard reads ZIP installers with the
+    # project's reader on zlib (see TARNWICK_ZIP_READER in src/CMakeLists.txt); libzip writes
+    # the tests' archives, and reads installers in a build that chooses it. It warns that AES is
+    # off when it is configured: no password is ever given, so encrypted entries are not read.
     tarnwick_find_deb_source(libzip lib/zip_open.c libzip_source_dir)
     set(CMAKE_POLICY_DEFAULT_CMP0063 NEW)
     set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
