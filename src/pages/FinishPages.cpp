@@ -55,14 +55,22 @@ std::wstring SelectInFolderParameters(const std::wstring& path) {
 }
 
 FinishPage::FinishPage(std::shared_ptr<LanguageManager> languageManager,
-                       ui::DialogTemplate pageTemplate)
-    : IPage(std::move(languageManager), std::move(pageTemplate)) {}
+                       ui::DialogTemplate pageTemplate,
+                       std::vector<std::pair<int, std::string>> choiceTexts, int checkedAtStart)
+    : IPage(std::move(languageManager), std::move(pageTemplate)),
+      choiceTexts_(std::move(choiceTexts)),
+      checkedAtStart_(checkedAtStart) {}
 
 void FinishPage::OnInitDialog(ui::Dialog& dialog) {
     IPage::OnInitDialog(dialog);
     localizedControls.emplace_back(kFinishTitleId, "PAGE_FINISH_TITLE");
     localizedControls.emplace_back(kFinishTextId, "PAGE_FINISH_TEXT");
     localizedControls.emplace_back(kFinishButtonId, "BUTTON_FINISH");
+    localizedControls.insert(localizedControls.end(), choiceTexts_.begin(), choiceTexts_.end());
+    Localize();
+    dialog.SetCheck(checkedAtStart_, true);
+    imageControl.Attach(dialog, kFinishImageId);
+    imageControl.LoadFromResource(kImageBlob2Id, kImageBlob2Type);
 }
 
 void FinishPage::OnCommand(int controlId, unsigned code) {
@@ -77,7 +85,10 @@ void FinishPage::OnNavigateToPage() {
 }
 
 FinishPageDlm::FinishPageDlm(std::shared_ptr<LanguageManager> languageManager)
-    : FinishPage(std::move(languageManager), PageTemplate()) {}
+    : FinishPage(
+          std::move(languageManager), PageTemplate(),
+          {{kFinishLaunchRadioId, "LAUNCH_RADIO"}, {kFinishOpenFolderRadioId, "OPEN_FOLDER_RADIO"}},
+          kFinishLaunchRadioId) {}
 
 ui::DialogTemplate FinishPageDlm::PageTemplate() {
     std::vector<ui::ControlTemplate> controls = CommonControls(30);
@@ -92,16 +103,6 @@ ui::DialogTemplate FinishPageDlm::PageTemplate() {
                         ui::kStyleNone,
                         L"OPEN_FOLDER_RADIO placeholder"});
     return FinishTemplate(111, std::move(controls));
-}
-
-void FinishPageDlm::OnInitDialog(ui::Dialog& dialog) {
-    FinishPage::OnInitDialog(dialog);
-    localizedControls.emplace_back(kFinishLaunchRadioId, "LAUNCH_RADIO");
-    localizedControls.emplace_back(kFinishOpenFolderRadioId, "OPEN_FOLDER_RADIO");
-    Localize();
-    dialog.SetCheck(kFinishLaunchRadioId, true);
-    imageControl.Attach(dialog, kFinishImageId);
-    imageControl.LoadFromResource(kImageBlob2Id, kImageBlob2Type);
 }
 
 std::wstring FinishPageDlm::GetPageName() const {
@@ -119,7 +120,8 @@ void FinishPageDlm::StartChosen() {
 }
 
 FinishPageIsv::FinishPageIsv(std::shared_ptr<LanguageManager> languageManager)
-    : FinishPage(std::move(languageManager), PageTemplate()) {}
+    : FinishPage(std::move(languageManager), PageTemplate(),
+                 {{kFinishLaunchCheckId, "LAUNCH_CHECKBOX"}}, kFinishLaunchCheckId) {}
 
 ui::DialogTemplate FinishPageIsv::PageTemplate() {
     std::vector<ui::ControlTemplate> controls = CommonControls(23);
@@ -131,15 +133,6 @@ ui::DialogTemplate FinishPageIsv::PageTemplate() {
     return FinishTemplate(107, std::move(controls));
 }
 
-void FinishPageIsv::OnInitDialog(ui::Dialog& dialog) {
-    FinishPage::OnInitDialog(dialog);
-    localizedControls.emplace_back(kFinishLaunchCheckId, "LAUNCH_CHECKBOX");
-    Localize();
-    dialog.SetCheck(kFinishLaunchCheckId, true);
-    imageControl.Attach(dialog, kFinishImageId);
-    imageControl.LoadFromResource(kImageBlob2Id, kImageBlob2Type);
-}
-
 std::wstring FinishPageIsv::GetPageName() const {
     return page_name::kFinishPageIsv;
 }
@@ -147,8 +140,7 @@ std::wstring FinishPageIsv::GetPageName() const {
 void FinishPageIsv::StartChosen() {
     if (!Window()->GetCheck(kFinishLaunchCheckId)) return;
     const std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
-    if (!settings->placeholdersReady) settings->FillFolderPlaceholders();
     const std::wstring file =
-        ExpandFolderPlaceholders(settings->launchFile, settings->placeholders);
+        ExpandFolderPlaceholders(settings->launchFile, settings->FolderPlaceholders());
     platform::GetShell()->Execute(kOpenVerb, file, settings->launchArgs, L"");
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CStaticFromImage.h"
 #include "app/IPage.h"
@@ -32,7 +34,10 @@ public:
     void SetMainWindow(ui::Dialog* window) { mainWindow_ = window; }
 
 protected:
-    FinishPage(std::shared_ptr<LanguageManager> languageManager, ui::DialogTemplate pageTemplate);
+    // The page's own choices: their controls with the keys of their texts, and the one checked
+    // when the page starts.
+    FinishPage(std::shared_ptr<LanguageManager> languageManager, ui::DialogTemplate pageTemplate,
+               std::vector<std::pair<int, std::string>> choiceTexts, int checkedAtStart);
 
     // Finish: what the user chose to have started, before the wizard ends.
     virtual void StartChosen() = 0;
@@ -43,6 +48,8 @@ protected:
 
 private:
     ui::Dialog* mainWindow_ = nullptr;
+    std::vector<std::pair<int, std::string>> choiceTexts_;
+    int checkedAtStart_;
 };
 
 // The download manager's last page: the product can be started, or shown in its folder.
@@ -53,7 +60,6 @@ public:
     // Template 111.
     static ui::DialogTemplate PageTemplate();
 
-    void OnInitDialog(ui::Dialog& dialog) override;
     std::wstring GetPageName() const override;
 
 protected:
@@ -68,7 +74,6 @@ public:
     // Template 107.
     static ui::DialogTemplate PageTemplate();
 
-    void OnInitDialog(ui::Dialog& dialog) override;
     std::wstring GetPageName() const override;
 
 protected:
