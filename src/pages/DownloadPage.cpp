@@ -126,8 +126,8 @@ void DownloadPage::ReportFailure(Package& package, const std::string& text) {
     package.SendEvent(countedAsDelivered ? kEventDelivered : kEventFailed, extra);
 }
 
-void DownloadPage::FinishWith(bool failed, const char* titleKey, const char* textKey) {
-    if (failed && errorCallback) {
+void DownloadPage::FinishWith(const char* titleKey, const char* textKey) {
+    if (mainFailed && errorCallback) {
         errorCallback(languageManager->GetText(titleKey), languageManager->GetText(textKey));
     } else if (navigationCallback) {
         navigationCallback(ButtonType::Next);

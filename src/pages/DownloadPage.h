@@ -79,8 +79,9 @@ protected:
     // Reports a failure of `package` with `text`: the main product as delivered where the
     // campaign wants its failures counted so, everything else as failed.
     void ReportFailure(Package& package, const std::string& text);
-    // The error page with the texts of these keys, or Next where no error page is wired.
-    void FinishWith(bool failed, const char* titleKey, const char* textKey);
+    // The run's end: the error page with the texts of these keys when the main product failed
+    // (and an error page is wired), else Next.
+    void FinishWith(const char* titleKey, const char* textKey);
     void SwitchToMarquee();
     void LeaveMarquee();
 

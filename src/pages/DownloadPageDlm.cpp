@@ -56,5 +56,5 @@ void DownloadPageDlm::StartNextInstall() {
 }
 
 void DownloadPageDlm::MoveOn() {
-    FinishWith(mainFailed, "PAGE_DOWNLOAD_ERROR_TITLE", "PAGE_DOWNLOAD_ERROR_DESC");
+    FinishWith("PAGE_DOWNLOAD_ERROR_TITLE", "PAGE_DOWNLOAD_ERROR_DESC");
 }

@@ -76,5 +76,5 @@ void DownloadPageIsv::InstallFinished() {
 }
 
 void DownloadPageIsv::MoveOn() {
-    FinishWith(mainFailed, "PAGE_ERROR_TITLE", "PAGE_ERROR_TEXT");
+    FinishWith("PAGE_ERROR_TITLE", "PAGE_ERROR_TEXT");
 }
