@@ -197,9 +197,8 @@ void CTarnwickDlg::NavigateTo(int index) {
     // While files arrive the window cannot be closed from its menu; at the end it can again.
     if (name == page_name::kDownloadPageDlm || name == page_name::kDownloadPageIsv) {
         window_->RemoveSystemMenuItem(ui::kScClose);
-    } else if ((name == page_name::kFinishPageDlm || name == page_name::kFinishPageIsv) &&
-               !ui::HasSystemMenuItem(*window_, ui::kScClose)) {
-        window_->AppendSystemMenuItem(ui::kScClose, kCloseMenuText);
+    } else if (name == page_name::kFinishPageDlm || name == page_name::kFinishPageIsv) {
+        AppendCloseItem();
     }
     platform::WriteDebugOutput(name + L"\n");
     if (pageShown_) pageShown_(page);
@@ -214,10 +213,15 @@ void CTarnwickDlg::ShowErrorPage(const std::wstring& title, const std::wstring& 
         errorWindow->Focus();
     }
     errorShown = true;
+    AppendCloseItem();
+    if (pageShown_) pageShown_(*errorPage);
+}
+
+void CTarnwickDlg::AppendCloseItem() {
+    // Only where it is missing, so the menu never shows Close twice.
     if (!ui::HasSystemMenuItem(*window_, ui::kScClose)) {
         window_->AppendSystemMenuItem(ui::kScClose, kCloseMenuText);
     }
-    if (pageShown_) pageShown_(*errorPage);
 }
 
 void CTarnwickDlg::OnButton(ButtonType button) {

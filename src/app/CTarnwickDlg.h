@@ -91,6 +91,8 @@ private:
     // The page at `index` of the sequence; null past either end.
     IPage* PageAt(int index) const;
     std::wstring PageNameAt(int index) const;
+    // Gives the system menu its Close item back where the user may close the window again.
+    void AppendCloseItem();
     // The page set's download page and finish page, at the end of the sequence.
     void AddDownloadAndFinishPages(const ui::Rect& rect);
     // The main product's package, reported as started.
