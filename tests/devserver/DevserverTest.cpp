@@ -264,11 +264,34 @@ TEST_F(DevserverTest, MalformedScriptIsRefusedAndChangesNothing) {
     for (const std::string body :
          {R"({"/o": {"status": 200}})", R"({"/o": [{"status": "200"}]})",
           R"({"/o": [{"status": 200, "delay": 5}]})", R"({"/o": [{"delay_ms": -1}]})",
-          R"({"/o": [{"status": 99}]})", R"({"/o": [1]})", R"(["/o"])", "{oops"}) {
+          R"({"/o": [{"status": 99}]})", R"({"/o": [1]})", R"(["/o"])", "{oops",
+          R"({"/o": [{"pad": -1}]})", R"({"/o": [{"pad": "3"}]})", R"({"/o": [{"pad": 67108865}]})",
+          R"({"/o": [{"chunked": 1}]})"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Request("POST", "/_control/script", body).status, 400);
     }
     EXPECT_EQ(Request("POST", "/o", "").status, 503);
+}
+
+// A long answer that is still the same document: spaces after the body; and a body in chunks,
+// whose length nobody announces.
+TEST_F(DevserverTest, ScriptedAnswersMayBePaddedAndChunked) {
+    ASSERT_EQ(Control("script", json::parse(R"({"/o": [
+        {"body": "{}", "pad": 5},
+        {"body": "{\"a\":1}", "chunked": true}]})"))
+                  .status,
+              200);
+    const auto hasHeader = [](const Reply& reply, const std::string& start) {
+        return std::any_of(reply.responseHeaderLines.begin(), reply.responseHeaderLines.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    const Reply padded = Request("POST", "/o", "{}");
+    EXPECT_EQ(padded.body, "{}     ");
+    EXPECT_TRUE(hasHeader(padded, "Content-Length: 7"));
+    const Reply chunked = Request("POST", "/o", "{}");
+    EXPECT_EQ(chunked.body, "{\"a\":1}");
+    EXPECT_FALSE(hasHeader(chunked, "Content-Length"));
+    EXPECT_TRUE(hasHeader(chunked, "Transfer-Encoding: chunked"));
 }
 
 TEST_F(DevserverTest, DelayedAnswerHoldsUpOnlyItsOwnConnection) {

@@ -1,12 +1,16 @@
 #include "ScriptBook.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace devserver {
 
 namespace {
 
 const char* const kDefaultContentType = "application/json";
+// The most padding an answer may ask for: enough to pass any limit a client sets on answers.
+constexpr long long kMaxPad = 64ll << 20;
 
 Answer ParseAnswer(const nlohmann::json& entry, const std::string& where) {
     if (!entry.is_object()) {
@@ -14,6 +18,7 @@ Answer ParseAnswer(const nlohmann::json& entry, const std::string& where) {
     }
     Answer answer;
     answer.contentType = kDefaultContentType;
+    std::size_t pad = 0;
     for (const auto& [key, value] : entry.items()) {
         if (key == "status") {
             // Interim (1xx) codes cannot end an exchange, and Beast refuses anything past 999.
@@ -37,6 +42,18 @@ Answer ParseAnswer(const nlohmann::json& entry, const std::string& where) {
                 throw std::invalid_argument(where + ": \"drop\" must be true or false");
             }
             answer.drop = value.get<bool>();
+        } else if (key == "pad") {
+            if (!value.is_number_integer() || value.get<long long>() < 0 ||
+                value.get<long long>() > kMaxPad) {
+                throw std::invalid_argument(where + ": \"pad\" must be an integer 0.." +
+                                            std::to_string(kMaxPad));
+            }
+            pad = static_cast<std::size_t>(value.get<long long>());
+        } else if (key == "chunked") {
+            if (!value.is_boolean()) {
+                throw std::invalid_argument(where + ": \"chunked\" must be true or false");
+            }
+            answer.shape.chunked = value.get<bool>();
         } else if (key == "content_type") {
             if (!value.is_string()) {
                 throw std::invalid_argument(where + ": \"content_type\" must be a string");
@@ -46,6 +63,7 @@ Answer ParseAnswer(const nlohmann::json& entry, const std::string& where) {
             throw std::invalid_argument(where + ": unknown field \"" + key + "\"");
         }
     }
+    answer.body.append(pad, ' ');
     return answer;
 }
 

@@ -15,7 +15,11 @@ namespace devserver {
 // Queued answers per request path, consumed front to back.
 using Script = std::map<std::string, std::deque<Answer>>;
 
-// Reads {"/path": [{"status":503,"body":"..","delay_ms":0,"drop":false,"content_type":".."}]}.
+// Reads {"/path": [{"status":503,"body":"..","delay_ms":0,"drop":false,"content_type":"..",
+// "pad":0,"chunked":false}]}. "pad" puts that many spaces after the body: JSON readers skip
+// them and a picture keeps its first bytes, so a test can make an answer as long as it needs
+// that is still the same document.
+// "chunked" sends the body in chunks, without a Content-Length.
 // Throws std::invalid_argument naming the offending entry, so a test with a typo fails loudly
 // instead of silently getting the normal answer.
 Script ParseScript(const nlohmann::json& document);
