@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Digest.h"
@@ -12,6 +13,9 @@ const char* const kAcquireContextFailedText = "CryptAcquireContext failed";
 const char* const kCreateHashFailedText = "CryptCreateHash failed";
 const char* const kHashDataFailedText = "CryptHashData failed";
 const char* const kGetHashParamFailedText = "CryptGetHashParam failed";
+
+// The most CryptHashData takes in one call: its length is a DWORD.
+constexpr std::size_t kMaxPiece = 0x7FFFFFFF;
 
 // The AES provider type offers SHA-256 as well as MD5, so one provider serves both.
 class CryptContext {
@@ -49,16 +53,36 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> ComputeHash(HashAlgorithm algorithm, std::string_view bytes) {
-    const CryptContext context;
-    const CryptHash hash(context, algorithm == HashAlgorithm::Md5 ? CALG_MD5 : CALG_SHA_256);
-    if (!::CryptHashData(hash.Get(), reinterpret_cast<const BYTE*>(bytes.data()),
-                         static_cast<DWORD>(bytes.size()), 0)) {
-        throw std::runtime_error(kHashDataFailedText);
+// The hash goes before the provider it was made with: members end in reverse order.
+struct Hasher::State {
+    explicit State(HashAlgorithm algorithm)
+        : size(algorithm == HashAlgorithm::Md5 ? 16 : 32),
+          hash(context, algorithm == HashAlgorithm::Md5 ? CALG_MD5 : CALG_SHA_256) {}
+
+    DWORD size;
+    CryptContext context;
+    CryptHash hash;
+};
+
+Hasher::Hasher(HashAlgorithm algorithm) : state_(std::make_unique<State>(algorithm)) {}
+
+Hasher::~Hasher() = default;
+
+void Hasher::Update(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min(bytes.size(), kMaxPiece);
+        if (!::CryptHashData(state_->hash.Get(), reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(piece), 0)) {
+            throw std::runtime_error(kHashDataFailedText);
+        }
+        bytes.remove_prefix(piece);
     }
-    std::vector<std::uint8_t> digest(algorithm == HashAlgorithm::Md5 ? 16 : 32);
-    DWORD length = static_cast<DWORD>(digest.size());
-    if (!::CryptGetHashParam(hash.Get(), HP_HASHVAL, digest.data(), &length, 0)) {
+}
+
+std::vector<std::uint8_t> Hasher::Finish() {
+    std::vector<std::uint8_t> digest(state_->size);
+    DWORD length = state_->size;
+    if (!::CryptGetHashParam(state_->hash.Get(), HP_HASHVAL, digest.data(), &length, 0)) {
         throw std::runtime_error(kGetHashParamFailedText);
     }
     digest.resize(length);
