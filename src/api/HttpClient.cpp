@@ -35,7 +35,8 @@ bool SendHttpsPost(const std::wstring& path, const std::wstring& host, const std
     const std::string_view sent(body.c_str(), std::strlen(body.c_str()));
     headers.emplace_back(kExpectHeader, kExpectValue);
     headers.emplace_back(kContentTypeHeader, kContentTypeValue);
-    return platform::GetHttpsClient()->SendHttpsPost(path, host, sent, headers, response, status);
+    return platform::GetHttpsClient()->SendHttpsPost(path, host, sent, headers, response, status,
+                                                     kMaxResponseBytes);
 }
 
 bool PostJson(const std::wstring& url, const std::string& body, HttpHeaders headers,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,10 +32,13 @@ public:
     // One POST of `body` (sent as it is, every byte) to https://host:443/path with the headers
     // in list order. Writes the status code and appends the response text (each chunk up to
     // its first NUL). True when the request was sent and a response arrived; what fails
-    // afterwards while reading the body does not change that.
+    // afterwards while reading the body does not change that, with one exception: a body that
+    // is announced or turns out to be longer than `maxResponseBytes` is not read on, and the
+    // exchange fails with `response` as it was before the call.
     virtual bool SendHttpsPost(const std::wstring& path, const std::wstring& host,
                                std::string_view body, const HeaderList& headers,
-                               std::string& response, std::int32_t& status) const = 0;
+                               std::string& response, std::int32_t& status,
+                               std::size_t maxResponseBytes) const = 0;
 };
 
 }  // namespace platform

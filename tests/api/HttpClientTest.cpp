@@ -110,6 +110,42 @@ TEST_F(HttpClientTest, ResponseIsAppendedToTheCallersText) {
     EXPECT_EQ(response, "earlier;{\"x\":1}");
 }
 
+// A response is read up to kMaxResponseBytes and no further: one byte more, announced or found
+// in the chunks of a body without a length, fails the exchange as one without an answer, and
+// leaves the caller's text as it was.
+TEST_F(HttpClientTest, ResponsesLongerThanTheLimitAreRefused) {
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool chunked;
+        bool accepted;
+    } cases[] = {
+        {"at the limit, announced", kMaxResponseBytes, false, true},
+        {"at the limit, in chunks", kMaxResponseBytes, true, true},
+        {"one byte more, announced", kMaxResponseBytes + 1, false, false},
+        {"one byte more, in chunks", kMaxResponseBytes + 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Spaces after the document: still the same configuration, only longer.
+        server().Script(
+            {{"/o",
+              {{{"status", 200}, {"body", "{}"}, {"pad", c.size - 2}, {"chunked", c.chunked}}}}});
+        std::string response = "earlier;";
+        std::int32_t status = 0;
+        if (c.accepted) {
+            EXPECT_TRUE(PostJson(server().Url(L"/o"), "{}", {}, response, status));
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(response.size(), std::string("earlier;").size() + c.size);
+            EXPECT_EQ(json::parse(response.substr(std::string("earlier;").size())), json::object());
+        } else {
+            EXPECT_THROW(PostJson(server().Url(L"/o"), "{}", {}, response, status),
+                         TarnwickException);
+            EXPECT_EQ(response, "earlier;");
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ResponseTextEndsAtANulByte) {
     server().Script({{"/o", {{{"status", 200}, {"body", std::string("abc\0def", 7)}}}}});
     std::string response;

@@ -2,6 +2,7 @@
 #include "platform/win32/WinHttpsClient.h"
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -75,8 +76,10 @@ protected:
     // Posts `body` to /zbd on `host` as a client on the given Windows version would.
     static bool Post(const std::shared_ptr<FakeSystem>& system, const std::wstring& host,
                      std::string_view body, const platform::HeaderList& headers,
-                     std::string& response, std::int32_t& status) {
-        return WinHttpsClient(system).SendHttpsPost(L"/zbd", host, body, headers, response, status);
+                     std::string& response, std::int32_t& status,
+                     std::size_t maxResponseBytes = std::numeric_limits<std::size_t>::max()) {
+        return WinHttpsClient(system).SendHttpsPost(L"/zbd", host, body, headers, response, status,
+                                                    maxResponseBytes);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/Services.h"
@@ -87,7 +88,9 @@ nlohmann::json DevServer::Control(const std::wstring& path, const nlohmann::json
     std::string response;
     std::int32_t status = 0;
     const platform::HeaderList headers = {{L"Content-Type", L"application/json"}};
-    if (!client_->SendHttpsPost(path, L"localhost", body.dump(), headers, response, status) ||
+    // The request log grows with the requests a test made: it has no limit of its own.
+    if (!client_->SendHttpsPost(path, L"localhost", body.dump(), headers, response, status,
+                                std::numeric_limits<std::size_t>::max()) ||
         status != 200) {
         throw std::runtime_error("devserver control request failed: " + std::to_string(status));
     }

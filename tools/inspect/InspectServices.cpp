@@ -56,8 +56,10 @@ std::shared_ptr<const platform::HttpsClient> MakeApiClient(const ApiEndpoint& en
 
 bool RecordingHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring& host,
                                          std::string_view body, const platform::HeaderList& headers,
-                                         std::string& response, std::int32_t& status) const {
-    const bool sent = inner_->SendHttpsPost(path, host, body, headers, response, status);
+                                         std::string& response, std::int32_t& status,
+                                         std::size_t maxResponseBytes) const {
+    const bool sent =
+        inner_->SendHttpsPost(path, host, body, headers, response, status, maxResponseBytes);
     if (sent) {
         std::lock_guard lock(mutex_);
         statuses_.push_back(status);

@@ -41,7 +41,7 @@ public:
     }
     bool SendHttpsPost(const std::wstring& path, const std::wstring& host, std::string_view body,
                        const platform::HeaderList& headers, std::string& response,
-                       std::int32_t& status) const override;
+                       std::int32_t& status, std::size_t maxResponseBytes) const override;
 
     std::vector<std::int32_t> Statuses() const;
 

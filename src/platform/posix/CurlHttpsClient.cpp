@@ -1,7 +1,9 @@
 #include "platform/posix/CurlHttpsClient.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/TextCodec.h"
 #include "platform/posix/CurlGlobal.h"
@@ -9,10 +11,26 @@
 namespace platform::posix {
 namespace {
 
+// Where the body goes, and how much of it may come.
+struct ResponseSink {
+    std::string* response;
+    std::size_t limit;
+    std::size_t received = 0;
+    bool tooLarge = false;
+};
+
 // Each chunk is text up to its first NUL, as a reader that treats chunks as C strings sees it.
+// A body that runs past the limit ends the transfer: libcurl stops when the count returned
+// differs from the chunk's.
 std::size_t AppendChunk(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& sink = *static_cast<ResponseSink*>(target);
     const std::size_t length = size * count;
-    static_cast<std::string*>(target)->append(data, strnlen(data, length));
+    if (length > sink.limit - sink.received) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    sink.received += length;
+    sink.response->append(data, strnlen(data, length));
     return length;
 }
 
@@ -42,7 +60,8 @@ bool CurlHttpsClient::CrackUrl(const std::wstring& url, UrlComponents& component
 
 bool CurlHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring& host,
                                     std::string_view body, const HeaderList& headers,
-                                    std::string& response, std::int32_t& status) const {
+                                    std::string& response, std::int32_t& status,
+                                    std::size_t maxResponseBytes) const {
     CurlEasy curl(curl_easy_init());
     if (!curl) return false;
 
@@ -68,12 +87,25 @@ bool CurlHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    ResponseSink sink{&response, maxResponseBytes};
+    const std::size_t before = response.size();
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendChunk);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // A body announced longer than the limit is refused before any of it is read.
+    if (static_cast<std::uint64_t>(maxResponseBytes) <=
+        static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max())) {
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
+    }
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     ApplyConnectionOptions(h, options_, connectTo);
 
     const CURLcode result = curl_easy_perform(h);
+    if (sink.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        response.resize(before);
+        std::printf("The response is longer than %zu bytes\n", maxResponseBytes);
+        std::fflush(stdout);
+        return false;
+    }
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     // An interim "100 Continue" is no answer: the exchange completed only with a final status.

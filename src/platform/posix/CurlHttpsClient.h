@@ -16,8 +16,8 @@ public:
 
     bool CrackUrl(const std::wstring& url, UrlComponents& components) const override;
     bool SendHttpsPost(const std::wstring& path, const std::wstring& host, std::string_view body,
-                       const HeaderList& headers, std::string& response,
-                       std::int32_t& status) const override;
+                       const HeaderList& headers, std::string& response, std::int32_t& status,
+                       std::size_t maxResponseBytes) const override;
 
 private:
     Options options_;

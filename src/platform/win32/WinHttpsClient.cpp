@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -20,6 +21,7 @@ const wchar_t* const kAddHeaderError = L"WinHttpAddRequestHeaders error: %d";
 const wchar_t* const kQueryDataAvailableError = L"Error %u in WinHttpQueryDataAvailable.";
 const wchar_t* const kReadDataError = L"Error %u in WinHttpReadData.";
 const wchar_t* const kOutOfMemory = L"Out of memory";
+const wchar_t* const kResponseTooLarge = L"The response is longer than %ls bytes";
 const wchar_t* const kPostVerb = L"POST";
 const wchar_t* const kHeaderSeparator = L": ";
 
@@ -56,22 +58,39 @@ std::optional<std::vector<char>> AllocateChunk(DWORD count) {
     }
 }
 
-// Reads the response body chunk by chunk; each chunk counts up to its first NUL.
-void ReadBody(HINTERNET request, std::string& response) {
+// Whether the response announces a body longer than `limit`.
+bool AnnouncesMoreThan(HINTERNET request, std::size_t limit) {
+    DWORD length = 0;
+    DWORD size = sizeof(length);
+    return ::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &length, &size,
+                                 WINHTTP_NO_HEADER_INDEX) &&
+           length > limit;
+}
+
+// Reads the response body chunk by chunk; each chunk counts up to its first NUL. False when the
+// body runs past `limit` bytes: reading stops there.
+bool ReadBody(HINTERNET request, std::string& response, std::size_t limit) {
+    std::size_t received = 0;
     for (;;) {
         DWORD available = 0;
         if (!::WinHttpQueryDataAvailable(request, &available)) {
             PrintDiagnostic(kQueryDataAvailableError, static_cast<unsigned>(::GetLastError()));
-            return;
+            return true;
         }
-        if (available == 0) return;
+        if (available == 0) return true;
         std::optional<std::vector<char>> chunk = AllocateChunk(available);
         if (!chunk) {
             PrintDiagnostic(kOutOfMemory);
-            return;
+            return true;
         }
         DWORD read = 0;
         if (::WinHttpReadData(request, chunk->data(), available, &read)) {
+            if (read > limit - received) {
+                PrintDiagnostic(kResponseTooLarge, std::to_wstring(limit).c_str());
+                return false;
+            }
+            received += read;
             response.append(chunk->data(), std::strlen(chunk->data()));
         } else {
             PrintDiagnostic(kReadDataError, static_cast<unsigned>(::GetLastError()));
@@ -110,7 +129,8 @@ bool WinHttpsClient::CrackUrl(const std::wstring& url, UrlComponents& components
 
 bool WinHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring& host,
                                    std::string_view body, const HeaderList& headers,
-                                   std::string& response, std::int32_t& status) const {
+                                   std::string& response, std::int32_t& status,
+                                   std::size_t maxResponseBytes) const {
     if (body.size() > std::numeric_limits<DWORD>::max()) return false;
     const auto bodyLength = static_cast<DWORD>(body.size());
 
@@ -156,7 +176,15 @@ bool WinHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring&
                               WINHTTP_NO_HEADER_INDEX)) {
         status = static_cast<std::int32_t>(code);
     }
-    ReadBody(request.get(), response);
+    const std::size_t before = response.size();
+    if (AnnouncesMoreThan(request.get(), maxResponseBytes)) {
+        PrintDiagnostic(kResponseTooLarge, std::to_wstring(maxResponseBytes).c_str());
+        return false;
+    }
+    if (!ReadBody(request.get(), response, maxResponseBytes)) {
+        response.resize(before);
+        return false;
+    }
     return true;
 }
 
