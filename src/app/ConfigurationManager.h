@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/FolderPlaceholders.h"
+#include "api/Sha256Checksum.h"
 #include "platform/System.h"
 #include "ui/Colour.h"
 
@@ -89,6 +90,8 @@ public:
     std::string countryCode;
     std::string publisherId;
     std::string productCb;
+    // What the file at `productUrl` must hash to; none when the configuration gave none.
+    Sha256Checksum productSha256;
     std::vector<std::shared_ptr<Package>> downloadQueue;
     std::vector<std::shared_ptr<Package>> shownPackages;
     std::shared_ptr<Package> mainPackage;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const wchar_t* kInvalidPath = L"Invalid path";
+// A checksum the configuration garbled can match no file: fetching one would be for nothing.
+constexpr const wchar_t* kUnusableChecksum = L"Unusable checksum: not 64 hexadecimal digits";
 
 // The fallback waits a moment: a server that just failed may be back.
 constexpr std::chrono::milliseconds kFallbackPause{2000};
@@ -38,33 +40,37 @@ std::shared_ptr<DownloadManager> DownloadManager::Instance() {
 
 DownloadResult DownloadManager::DownloadFile(
     const std::wstring& url, const std::shared_ptr<ui::MessageTarget>& progressWindow,
-    const std::wstring& fileName, bool useTemporaryFolder) {
-    DownloadResult result = DownloadFileWinHttp(url, progressWindow, fileName, useTemporaryFolder);
+    const std::wstring& fileName, bool useTemporaryFolder, const Sha256Checksum& checksum) {
+    if (checksum.IsPresent() && !checksum.IsUsable()) return {false, kUnusableChecksum};
+    DownloadResult result =
+        DownloadFileWinHttp(url, progressWindow, fileName, useTemporaryFolder, checksum);
     if (result.first) return result;
     platform::GetClock()->Sleep(kFallbackPause);
     const DownloadResult fallback =
-        DownloadFileWinInet(url, progressWindow, fileName, useTemporaryFolder);
+        DownloadFileWinInet(url, progressWindow, fileName, useTemporaryFolder, checksum);
     // The first transfer's text stays: callers look at it only on failure.
     if (fallback.first) {
         result.first = true;
         return result;
     }
     // Nothing to remove: neither transfer leaves a file under the target's name unless it
-    // completed.
+    // completed and matched its checksum.
     result.second += fallback.second;
     return result;
 }
 
 DownloadResult DownloadManager::DownloadFileWinHttp(
     const std::wstring& url, const std::shared_ptr<ui::MessageTarget>& progressWindow,
-    const std::wstring& fileName, bool useTemporaryFolder) {
-    return WinHttpDownloader(*this).DownloadFile(url, progressWindow, fileName, useTemporaryFolder);
+    const std::wstring& fileName, bool useTemporaryFolder, const Sha256Checksum& checksum) {
+    return WinHttpDownloader(*this).DownloadFile(url, progressWindow, fileName, useTemporaryFolder,
+                                                 checksum);
 }
 
 DownloadResult DownloadManager::DownloadFileWinInet(
     const std::wstring& url, const std::shared_ptr<ui::MessageTarget>& progressWindow,
-    const std::wstring& fileName, bool useTemporaryFolder) {
-    return WinInetDownloader(*this).DownloadFile(url, progressWindow, fileName, useTemporaryFolder);
+    const std::wstring& fileName, bool useTemporaryFolder, const Sha256Checksum& checksum) {
+    return WinInetDownloader(*this).DownloadFile(url, progressWindow, fileName, useTemporaryFolder,
+                                                 checksum);
 }
 
 DownloadBuffer DownloadManager::DownloadToMemory(const std::wstring& url) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/Sha256Checksum.h"
 #include "download/DownloadProgress.h"
 #include "ui/MessageTarget.h"
 
@@ -29,6 +30,10 @@ struct MemoryDownloadJob {
     MemoryDownloadCallback callback;
 };
 
+// The largest body an in-memory download takes. They fetch the wizard's pictures, which are far
+// smaller; a server that sends more gets no picture shown, not the wizard's memory.
+inline constexpr std::size_t kMaxMemoryDownloadBytes = 16u << 20;
+
 // Fetches files and in-memory buffers for the wizard. One process-wide instance.
 class DownloadManager {
 public:
@@ -42,20 +47,26 @@ public:
 
     // Blocks until the file at `url` is in the chosen folder, under `fileName` or, when that is
     // empty, the URL's last segment; posts progress to `progressWindow` (may be null). Tries
-    // the first transfer, then after a pause the fallback. Never throws for network, file or
-    // server failures: they come back as (false, message).
+    // the first transfer, then after a pause the fallback. With a `checksum` the file takes its
+    // name only when its bytes match it; an unusable checksum fails at once, before anything
+    // is fetched. Never throws for network, file or server failures: they come back as
+    // (false, message).
     DownloadResult DownloadFile(const std::wstring& url,
                                 const std::shared_ptr<ui::MessageTarget>& progressWindow,
-                                const std::wstring& fileName, bool useTemporaryFolder);
+                                const std::wstring& fileName, bool useTemporaryFolder,
+                                const Sha256Checksum& checksum = {});
     // The two transfers DownloadFile tries, each on its own.
     DownloadResult DownloadFileWinHttp(const std::wstring& url,
                                        const std::shared_ptr<ui::MessageTarget>& progressWindow,
-                                       const std::wstring& fileName, bool useTemporaryFolder);
+                                       const std::wstring& fileName, bool useTemporaryFolder,
+                                       const Sha256Checksum& checksum = {});
     DownloadResult DownloadFileWinInet(const std::wstring& url,
                                        const std::shared_ptr<ui::MessageTarget>& progressWindow,
-                                       const std::wstring& fileName, bool useTemporaryFolder);
+                                       const std::wstring& fileName, bool useTemporaryFolder,
+                                       const Sha256Checksum& checksum = {});
 
-    // The body at `url`; never null, empty when it could not be had. Never throws.
+    // The body at `url`; never null, empty when it could not be had or is larger than
+    // kMaxMemoryDownloadBytes. Never throws.
     DownloadBuffer DownloadToMemory(const std::wstring& url);
     // Runs DownloadToMemory on a thread of its own and hands the bytes to `callback` there.
     // Throws std::system_error when no thread can be started.

@@ -50,6 +50,11 @@ void TargetFile::CheckOpen() const {
 void TargetFile::Write(const void* data, std::size_t size) {
     CheckOpen();
     if (!file_->Write(data, size)) FailWithLastError(kFailedToWrite);
+    checksum_.Add(data, size);
+}
+
+void TargetFile::ExpectChecksum(const Sha256Checksum& checksum) {
+    checksum_ = ChecksumCheck(checksum);
 }
 
 void TargetFile::Complete(std::optional<std::uint32_t> contentLength, ReopenFailure reopenFailure) {
@@ -63,6 +68,7 @@ void TargetFile::Complete(std::optional<std::uint32_t> contentLength, ReopenFail
         }
         CheckLength(*contentLength, size);
     }
+    checksum_.Verify();
     Commit();
 }
 

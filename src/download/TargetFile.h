@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "api/Sha256Checksum.h"
+#include "download/ChecksumCheck.h"
 #include "platform/Files.h"
 
 // The file a transfer writes. The bytes go to a partial file in the same folder, named as the
@@ -27,6 +29,9 @@ public:
     void CheckOpen() const;
     // Throws TransferFailure when the bytes could not be stored (a full disk).
     void Write(const void* data, std::size_t size);
+    // The bytes written from now on must have `checksum` before they take the target's name.
+    // Throws TransferFailure when the platform cannot compute it.
+    void ExpectChecksum(const Sha256Checksum& checksum);
 
     // How a transfer words a written file it cannot open again to measure: with the system's
     // error ("%d - %s" in `text`) or as a plain text.
@@ -36,8 +41,9 @@ public:
     };
 
     // Ends the transfer's writing: closes the file, checks its size against `contentLength`
-    // when the length was announced, and gives the verified file the target's name, replacing
-    // what had it. Throws TransferFailure when any of it fails.
+    // when the length was announced, then its checksum when one is expected, and gives the
+    // verified file the target's name, replacing what had it. Throws TransferFailure when any
+    // of it fails.
     void Complete(std::optional<std::uint32_t> contentLength, ReopenFailure reopenFailure);
 
     // The partial file's path for `targetPath`; a path without a name is its own.
@@ -54,6 +60,7 @@ private:
     std::wstring targetPath_;
     std::wstring partialPath_;
     std::unique_ptr<platform::WritableFile> file_;
+    ChecksumCheck checksum_;
     std::uint32_t openError_ = 0;
     std::wstring openErrorMessage_;
     bool created_ = false;

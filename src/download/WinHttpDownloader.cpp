@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "download/DiskSpaceCheck.h"
 #include "download/DownloadProgress.h"
 #include "download/TargetFile.h"
 #include "download/TransferFailure.h"
@@ -57,6 +58,12 @@ bool IsHttps(const std::wstring& scheme) {
 std::string RefusedStatusText(std::uint32_t status) {
     return kDownloadFailed + NumberText(kServerReturnedStatus, status);
 }
+
+// An in-memory body beyond the limit: no second attempt, it would only be as large again.
+class BodyTooLarge : public TransferFailure {
+public:
+    BodyTooLarge() : TransferFailure("body too large") {}
+};
 
 // `count` + 1 zeroed bytes; nothing when the memory cannot be had.
 std::optional<std::vector<char>> AllocateChunk(std::uint32_t count) {
@@ -164,7 +171,7 @@ void WinHttpDownloader::ReadBody(
 
 DownloadResult WinHttpDownloader::DownloadFile(
     const std::wstring& url, const std::shared_ptr<ui::MessageTarget>& progressWindow,
-    const std::wstring& fileName, bool useTemporaryFolder) {
+    const std::wstring& fileName, bool useTemporaryFolder, const Sha256Checksum& checksum) {
     const std::wstring target = fileName.empty()
                                     ? manager_.ResolveTargetPathFromUrl(url, useTemporaryFolder)
                                     : manager_.ResolveTargetPath(fileName, useTemporaryFolder);
@@ -182,6 +189,8 @@ DownloadResult WinHttpDownloader::DownloadFile(
         if (exchange.request->QueryContentLength(length)) contentLength = length;
         progress.SetLength(contentLength);
         file.CheckOpen();
+        CheckDiskSpace(*system_, target, contentLength);
+        file.ExpectChecksum(checksum);
         ReadBody(*exchange.request, [&](const char* data, std::uint32_t count) {
             file.Write(data, count);
             progress.Advance(count);
@@ -207,9 +216,18 @@ DownloadBuffer WinHttpDownloader::DownloadToMemory(const std::wstring& url) {
     for (int attempt = 0; attempt < kMemoryAttempts; ++attempt) {
         try {
             const Exchange exchange = Open(url, style, redirects);
+            std::uint32_t length = 0;
+            if (exchange.request->QueryContentLength(length) && length > kMaxMemoryDownloadBytes) {
+                throw BodyTooLarge();
+            }
             ReadBody(*exchange.request, [&](const char* data, std::uint32_t count) {
+                if (count > kMaxMemoryDownloadBytes - buffer->size()) throw BodyTooLarge();
                 buffer->insert(buffer->end(), data, data + count);
             });
+            return buffer;
+        } catch (const BodyTooLarge&) {
+            buffer->clear();
+            buffer->shrink_to_fit();
             return buffer;
         } catch (const TransferFailure&) {
             buffer->clear();

@@ -21,8 +21,10 @@ public:
 
     DownloadResult DownloadFile(const std::wstring& url,
                                 const std::shared_ptr<ui::MessageTarget>& progressWindow,
-                                const std::wstring& fileName, bool useTemporaryFolder);
-    // Two attempts back to back; the whole body, or an empty buffer.
+                                const std::wstring& fileName, bool useTemporaryFolder,
+                                const Sha256Checksum& checksum);
+    // Two attempts back to back; the whole body, or an empty buffer. A body larger than
+    // kMaxMemoryDownloadBytes, announced or received, ends both at once.
     DownloadBuffer DownloadToMemory(const std::wstring& url);
 
     // How the first transfer judges a final status code.

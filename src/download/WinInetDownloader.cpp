@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "download/DiskSpaceCheck.h"
 #include "download/DownloadProgress.h"
 #include "download/TargetFile.h"
 #include "download/TransferFailure.h"
@@ -34,7 +35,7 @@ void WinInetDownloader::FailWithLastError(const char* format) const {
 
 DownloadResult WinInetDownloader::DownloadFile(
     const std::wstring& url, const std::shared_ptr<ui::MessageTarget>& progressWindow,
-    const std::wstring& fileName, bool useTemporaryFolder) {
+    const std::wstring& fileName, bool useTemporaryFolder, const Sha256Checksum& checksum) {
     const std::wstring target = fileName.empty()
                                     ? manager_.ResolveTargetPathFromUrl(url, useTemporaryFolder)
                                     : manager_.ResolveTargetPath(fileName, useTemporaryFolder);
@@ -61,6 +62,8 @@ DownloadResult WinInetDownloader::DownloadFile(
         if (response->QueryContentLength(length)) contentLength = length;
         progress.SetLength(contentLength);
         file.CheckOpen();
+        CheckDiskSpace(*platform::GetSystem(), target, contentLength);
+        file.ExpectChecksum(checksum);
         std::array<char, kReadSize> buffer{};
         for (;;) {
             std::uint32_t read = 0;

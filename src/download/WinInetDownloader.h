@@ -18,7 +18,8 @@ public:
 
     DownloadResult DownloadFile(const std::wstring& url,
                                 const std::shared_ptr<ui::MessageTarget>& progressWindow,
-                                const std::wstring& fileName, bool useTemporaryFolder);
+                                const std::wstring& fileName, bool useTemporaryFolder,
+                                const Sha256Checksum& checksum);
 
 private:
     [[noreturn]] void FailWithLastError(const char* format) const;

@@ -83,11 +83,14 @@ std::wstring DownloadPage::FullUrl(const std::wstring& url) const {
 void DownloadPage::StartNextDownload() {
     // Closing the wizard starts nothing new; a download under way ends on its own.
     if (settings->closing || downloadQueue.empty() || !downloadQueue.front()) return;
-    const DownloadRequest request = RequestFor(*downloadQueue.front());
+    const Package& package = *downloadQueue.front();
+    const DownloadRequest request = RequestFor(package);
+    const Sha256Checksum checksum =
+        package.isMain ? settings->productSha256 : package.downloadSha256;
     downloadTask = std::async(std::launch::async, [manager = DownloadManager::Instance(),
-                                                   target = Window()->Target(), request] {
+                                                   target = Window()->Target(), request, checksum] {
         return manager->DownloadFile(request.url, target, request.fileName,
-                                     request.useTemporaryFolder);
+                                     request.useTemporaryFolder, checksum);
     });
     Window()->SetTimer(kDownloadTimerId, kPollIntervalMs);
 }

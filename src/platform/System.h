@@ -95,7 +95,8 @@ public:
     virtual bool GlobalMemoryStatusEx(MemoryStatus& status, std::uint32_t& error) const = 0;
 
     // GetDiskFreeSpaceExW: the bytes the calling user may still write on the volume that holds
-    // `root` (see VolumeRootOf). On failure `freeBytesAvailableToCaller` is left as it was.
+    // `root`, a volume's root (see VolumeRootOf) or any folder on it. On failure
+    // `freeBytesAvailableToCaller` is left as it was.
     virtual bool GetDiskFreeSpaceEx(const std::wstring& root,
                                     std::uint64_t& freeBytesAvailableToCaller,
                                     std::uint32_t& error) const = 0;

@@ -4,6 +4,7 @@
 #include "api/TextConversion.h"
 #include "app/ConfigurationManager.h"
 #include "eligibility/OfferFilter.h"
+#include "session/ChecksumMember.h"
 #include "session/JsonNumbers.h"
 
 namespace {
@@ -53,6 +54,7 @@ bool ApplyMainProduct(const json& response, ConfigurationManager& settings) {
     if (product.contains(kProductCbMember)) {
         settings.productCb = product.at(kProductCbMember).get<std::string>();
     }
+    settings.productSha256 = ReadChecksumMember(product);
     return true;
 }
 
@@ -64,7 +66,10 @@ void ApplyInstallerAddress(const json& response, ConfigurationManager& settings)
     const json& product = response.at(kMainProductMember);
     if (product.is_object() && product.contains(kProductUrlMember) &&
         product.at(kProductUrlMember).is_string()) {
+        // Read first: an address whose checksum cannot be read is not taken at all.
+        const Sha256Checksum checksum = ReadChecksumMember(product);
         settings.productUrl = WideMember(product, kProductUrlMember);
+        settings.productSha256 = checksum;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "api/TextConversion.h"
 #include "app/ConfigurationManager.h"
 #include "download/DownloadManager.h"
+#include "session/ChecksumMember.h"
 #include "session/JsonNumbers.h"
 #include "ui/Image.h"
 
@@ -218,6 +219,8 @@ void Package::ReadOffer(const json& offer, ConfigurationManager& settings) {
     imageName = ExpandTemplate(ps.at(kImageMember).get<std::string>());
     displayName = ExpandTemplate(ps.at(kDisplayNameMember).get<std::string>());
     downloadUrl = ExpandTemplate(ps.at(kUrlMember).get<std::string>());
+    // Taken as it is: a digest has nothing to expand.
+    downloadSha256 = ReadChecksumMember(ps);
 
     ReadPartner(ps, settings);
 

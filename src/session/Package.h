@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/RequestBase.h"
+#include "api/Sha256Checksum.h"
 #include "api/TemplateValues.h"
 
 namespace ui {
@@ -130,6 +131,8 @@ public:
     std::string psC;
     std::string imageName;
     std::string downloadUrl;
+    // What the file at `downloadUrl` must hash to; none when the configuration gave none.
+    Sha256Checksum downloadSha256;
     std::string installArgs;
     std::string psCp;
     std::string psCtu;

@@ -47,6 +47,12 @@ private:
     std::vector<Post> posts_;
 };
 
+// One of the two transfers of a file download, as a member of the manager.
+using Transfer = DownloadResult (DownloadManager::*)(const std::wstring&,
+                                                     const std::shared_ptr<ui::MessageTarget>&,
+                                                     const std::wstring&, bool,
+                                                     const Sha256Checksum&);
+
 // The body the devserver makes up for /f/NAME?size=N.
 std::string Pattern(std::size_t size);
 
@@ -75,6 +81,8 @@ protected:
     int RequestsFor(const std::string& path);
 
     testing_support::FakeClock& clock() { return *clock_; }
+    // The machine the transfers measure the free disk space of.
+    testing_support::FakeSystem& system() { return *system_; }
 
     testing_support::TempFolder folder_;
     testing_support::RecordingMessageBoxes boxes_;

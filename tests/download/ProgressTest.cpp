@@ -71,13 +71,10 @@ TEST(ProgressRuleTest, WithoutAWindowNothingIsPosted) {
 
 // ---- What a window sees of a real download ----
 
-class ProgressTest : public DownloadTest,
-                     public ::testing::WithParamInterface<DownloadResult (DownloadManager::*)(
-                         const std::wstring&, const std::shared_ptr<ui::MessageTarget>&,
-                         const std::wstring&, bool)> {
+class ProgressTest : public DownloadTest, public ::testing::WithParamInterface<Transfer> {
 protected:
     DownloadResult Download(const std::string& rest) {
-        return ((*manager_).*GetParam())(FileUrl(rest), window_, L"file.bin", true);
+        return ((*manager_).*GetParam())(FileUrl(rest), window_, L"file.bin", true, {});
     }
 };
 

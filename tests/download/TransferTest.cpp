@@ -288,9 +288,9 @@ TEST_F(DownloadTest, BodyCutWithoutALengthFailsTheFirstAndPassesTheSecond) {
 
 TEST_F(DownloadTest, BytesBeyondTheAnnouncedLengthNeverReachTheFile) {
     const std::wstring url = FileUrl("x.bin?size=1000&extra=500");
-    for (auto transfer :
+    for (Transfer transfer :
          {&DownloadManager::DownloadFileWinHttp, &DownloadManager::DownloadFileWinInet}) {
-        EXPECT_EQ(((*manager_).*transfer)(url, window_, L"extra.bin", true),
+        EXPECT_EQ(((*manager_).*transfer)(url, window_, L"extra.bin", true, {}),
                   (DownloadResult{true, L""}));
         EXPECT_EQ(ReadFile("extra.bin"), Pattern(1000));
     }

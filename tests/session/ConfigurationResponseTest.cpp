@@ -26,6 +26,7 @@ protected:
         s.productName = s.productUrl = s.productImageUrl = s.productFileName = L"";
         s.productCp = s.productCtu = s.productCh = s.productCfl = L"";
         s.productCb = s.publisherId = s.countryCode = "";
+        s.productSha256 = {};
         s.maxOffers = s.acceptedOfferCount = s.extraOfferAllowance = 0;
     }
     ~ConfigurationResponseTest() override { Restore(s, saved_); }
@@ -62,12 +63,13 @@ private:
         std::wstring productName, productUrl, productImageUrl, productFileName, productCp,
             productCtu, productCh, productCfl;
         std::string productCb, publisherId, countryCode;
+        Sha256Checksum productSha256;
     };
     static Fields Capture(const ConfigurationManager& c) {
         return {c.wizardType,  c.maxOffers,   c.acceptedOfferCount, c.extraOfferAllowance,
                 c.productName, c.productUrl,  c.productImageUrl,    c.productFileName,
                 c.productCp,   c.productCtu,  c.productCh,          c.productCfl,
-                c.productCb,   c.publisherId, c.countryCode};
+                c.productCb,   c.publisherId, c.countryCode,        c.productSha256};
     }
     static void Restore(ConfigurationManager& c, const Fields& f) {
         c.wizardType = f.wizardType;
@@ -83,6 +85,7 @@ private:
         c.productCh = f.productCh;
         c.productCfl = f.productCfl;
         c.productCb = f.productCb;
+        c.productSha256 = f.productSha256;
         c.publisherId = f.publisherId;
         c.countryCode = f.countryCode;
     }
@@ -187,6 +190,67 @@ TEST_F(ConfigurationResponseTest, InstallerPageSetTakesOnlyTheProductAddress) {
         EXPECT_EQ(s.productUrl, c.url);
         EXPECT_EQ(s.productName, L"");
         EXPECT_EQ(s.productFileName, L"");
+    }
+}
+
+// The product's checksum stands beside its address, in both page sets. A text that is no
+// digest is kept as a checksum nothing matches; a value that is no text fails the load, and the
+// installer then does not take the address it stood beside either.
+TEST_F(ConfigurationResponseTest, ProductChecksumIsReadBesideItsAddress) {
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    const json product = {{"ct", "A"}, {"cu", "https://cdn.test/p.exe"}};
+    const auto with = [&](const json& checksum) {
+        json changed = product;
+        changed["sha256"] = checksum;
+        return json{{"i", changed}};
+    };
+    const struct {
+        const char* name;
+        int wizardType;
+        json response;
+        const char* failure;  // "" when the load succeeds
+        Sha256Checksum checksum;
+        std::wstring url;
+    } cases[] = {
+        {"none", kWizardTypeDlm, {{"i", product}}, "", {}, L"https://cdn.test/p.exe"},
+        {"a digest", kWizardTypeDlm, with(abc), "", Sha256Checksum::FromHex(abc),
+         L"https://cdn.test/p.exe"},
+        {"no digest", kWizardTypeDlm, with("abc"), "", Sha256Checksum::FromHex("abc"),
+         L"https://cdn.test/p.exe"},
+        {"empty", kWizardTypeDlm, with(""), "", Sha256Checksum::FromHex(""),
+         L"https://cdn.test/p.exe"},
+        {"a number", kWizardTypeDlm, with(7), "type must be string", {}, L"https://cdn.test/p.exe"},
+        {"null",
+         kWizardTypeDlm,
+         with(nullptr),
+         "type must be string",
+         {},
+         L"https://cdn.test/p.exe"},
+        {"installer: a digest", kWizardTypeIsv, with(abc), "", Sha256Checksum::FromHex(abc),
+         L"https://cdn.test/p.exe"},
+        {"installer: no digest", kWizardTypeIsv, with("x"), "", Sha256Checksum::FromHex("x"),
+         L"https://cdn.test/p.exe"},
+        {"installer: a number", kWizardTypeIsv, with(7), "type must be string", {}, L""},
+        {"installer: no address to stand beside",
+         kWizardTypeIsv,
+         {{"i", {{"sha256", abc}}}},
+         "",
+         {},
+         L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.wizardType = c.wizardType;
+        s.productUrl = L"";
+        s.productSha256 = {};
+        const std::string failure = Failure(c.response);
+        if (*c.failure == '\0') {
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+        }
+        EXPECT_EQ(s.productSha256, c.checksum);
+        EXPECT_EQ(s.productUrl, c.url);
     }
 }
 

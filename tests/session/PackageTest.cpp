@@ -252,6 +252,7 @@ TEST_F(PackageTest, BrokenOffersFailWithTheJsonLibrarysOwnError) {
          "key 'umd' not found"},
         {"cfs mo a text", PlainWith({{"pn", true}, {"cfs", {{"mo", "2"}}}}),
          "type must be number, but is string"},
+        {"sha256 a number", PlainWith({{"sha256", 1}}), "type must be string, but is number"},
         {"v beyond int", PlainWith({{"v", 1e300}}), "does not fit"},
         {"v not a number", PlainWith({{"v", std::nan("")}}), "does not fit"},
         {"ram below zero", PlainWith({{"ram", -1.0}}), "does not fit"},
@@ -287,6 +288,34 @@ TEST_F(PackageTest, OptionalTextsArePresentOnlyWhenGiven) {
     const auto bare = MakeOffer(OfferFixture("plain"));
     EXPECT_EQ(bare->psCp, "");
     EXPECT_EQ(bare->psCtu, "");
+}
+
+// An offer's checksum is taken as it stands beside its address: never expanded, and kept even
+// when it is no digest, so that its download fails instead of going unchecked.
+TEST_F(PackageTest, ChecksumIsTakenAsItStands) {
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    const struct {
+        const char* name;
+        json members;
+        bool present;
+        bool usable;
+    } cases[] = {
+        {"none", json::object(), false, false},
+        {"a digest", {{"sha256", abc}}, true, true},
+        {"a digest in capitals",
+         {{"sha256", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"}},
+         true,
+         true},
+        {"a placeholder is not expanded", {{"sha256", "{cc}"}}, true, false},
+        {"too short", {{"sha256", abc.substr(2)}}, true, false},
+        {"empty", {{"sha256", ""}}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto package = MakeOffer(PlainWith(c.members));
+        EXPECT_EQ(package->downloadSha256.IsPresent(), c.present);
+        EXPECT_EQ(package->downloadSha256.IsUsable(), c.usable);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs through the download pages to their end: what arrives where, which installers start with
 // which arguments, what the service hears, and which page the run ends on.
 
+#include "api/Hashing.h"
 #include "wizard/WizardRunFixture.h"
 
 namespace {
@@ -35,13 +36,29 @@ json SampleConfiguration() {
     return json::parse(file);
 }
 
+// The SHA-256 of `file`, in hexadecimal.
+std::string DigestOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Sha256Hex(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
 class DownloadRunTest : public WizardRunTest {};
 
 // The download manager's run: the product lands in Downloads under its configured name and is
 // left alone; the accepted offers are started with their arguments (the ZIP one unpacked and
 // its program run); the finish page asks the file manager to show the product.
 TEST_F(DownloadRunTest, TheProductArrivesAndTheOffersAreInstalled) {
-    Configure(SampleConfiguration());
+    // The campaign names a checksum for each of its files: the run below checks them all.
+    const json sample = SampleConfiguration();
+    EXPECT_EQ(sample["i"]["sha256"],
+              DigestOf(ServerRoot() / "files" / "QuorvanePhotoStudioSetup.exe"));
+    for (const json& offer : sample["o"]) {
+        const std::string url = offer["ps"]["u"];
+        EXPECT_EQ(offer["ps"].value("sha256", ""),
+                  DigestOf(ServerRoot() / "files" / url.substr(url.rfind('/') + 1)))
+            << url;
+    }
+    Configure(sample);
     const RunOutput run =
         RunWizard(AcceptAll(2, "FinishPageDLM", {Click(kOpenFolderRadio), Click(kFinish)}));
     EXPECT_EQ(run.End(), json(1));
@@ -120,6 +137,133 @@ TEST_F(DownloadRunTest, FailedDownloadsAreReportedOnce) {
     ASSERT_EQ(product.count(""), 1u);
     EXPECT_EQ(product.find("")->second.rfind("DOWNLOAD FAILED: [WINHTTP] ", 0), 0u);
     EXPECT_EQ(InstallerLog(1), (std::vector<std::string>{"a.exe was started with no arguments"}));
+}
+
+// Checksums through a whole run: a file that does not match its checksum is a failed download
+// like any other (event 3 for the product, -1 for an offer, with the transfers' words), leaves
+// nothing behind and is never started; a checksum that is no digest fails its download before
+// anything is fetched; files that match go on as always.
+TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
+    const fs::path files = ServerRoot() / "files";
+    const std::string product = DigestOf(files / "QuorvanePhotoStudioSetup.exe");
+    const std::string a = DigestOf(files / "a.exe");
+    const std::string b = DigestOf(files / "b.exe");
+    const std::string other = Sha256Hex("something else");
+    const std::string mismatch =
+        "DOWNLOAD FAILED: [WINHTTP] Downloaded file does not match its checksum [WININET] "
+        "Downloaded file does not match its checksum";
+    const std::string unusable = "DOWNLOAD FAILED: Unusable checksum: not 64 hexadecimal digits";
+    const struct {
+        const char* name;
+        std::string product, a, b;  // the checksums
+        std::string last;           // the page the run ends on
+        std::vector<std::string> downloaded, started;
+        std::multimap<std::string, std::string> productFailure, offerFailures;
+        int productRequests;
+    } cases[] = {
+        {"all match",
+         product,
+         a,
+         b,
+         "FinishPageDLM",
+         {"Quorvane Photo Studio.exe"},
+         {"a.exe was started with no arguments", "b.exe was started with no arguments"},
+         {},
+         {},
+         1},
+        {"an offer does not match",
+         product,
+         a,
+         other,
+         "FinishPageDLM",
+         {"Quorvane Photo Studio.exe"},
+         {"a.exe was started with no arguments"},
+         {},
+         {{"f-b", mismatch}},
+         1},
+        {"the product does not match",
+         other,
+         a,
+         b,
+         "ErrorPage",
+         {},
+         {"a.exe was started with no arguments", "b.exe was started with no arguments"},
+         {{"", mismatch}},
+         {},
+         2},
+        {"the product's is no digest",
+         "not a digest",
+         a,
+         b,
+         "ErrorPage",
+         {},
+         {"a.exe was started with no arguments", "b.exe was started with no arguments"},
+         {{"", unusable}},
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server().Reset();
+        fs::remove_all(DownloadsDir());
+        fs::create_directories(DownloadsDir());
+        fs::remove(InstallerLogFile());
+        json configuration = Configuration({Offer("a", 1), Offer("b", 2)});
+        configuration["i"]["sha256"] = c.product;
+        configuration["o"][0]["ps"]["sha256"] = c.a;
+        configuration["o"][1]["ps"]["sha256"] = c.b;
+        Configure(configuration);
+        const RunOutput run =
+            RunWizard(AcceptAll(2, c.last, {Click(c.last == "ErrorPage" ? kErrorClose : kFinish)}));
+        EXPECT_EQ(run.Pages().back(), c.last);
+        EXPECT_EQ(Downloaded(), c.downloaded) << "nothing partial is left either";
+        EXPECT_EQ(InstallerLog(c.started.size()), c.started);
+        // Code 3 also says "delivered", without a text.
+        std::multimap<std::string, std::string> productFailure = FailureTexts(3);
+        std::erase_if(productFailure, [](const auto& entry) { return entry.second.empty(); });
+        EXPECT_EQ(productFailure, c.productFailure);
+        EXPECT_EQ(FailureTexts(-1), c.offerFailures);
+        EXPECT_EQ(Requests("/f/QuorvanePhotoStudioSetup.exe"), c.productRequests);
+    }
+}
+
+// The operator's download takes the checksum a configuration would give, and keeps the file only
+// when it matches; a value that is no digest is a mistake on the command line.
+TEST_F(DownloadRunTest, TheOperatorsDownloadChecksTheChecksumItIsGiven) {
+    const std::string url =
+        "https://localhost:" + std::to_string(Server().Port()) + "/f/LumenNotesSetup.exe";
+    const std::string right = DigestOf(ServerRoot() / "files" / "LumenNotesSetup.exe");
+    const struct {
+        const char* name;
+        std::string checksum;
+        int exitCode;
+        std::vector<std::string> lines;  // what it printed, after the result line
+        std::vector<std::string> downloaded;
+    } cases[] = {
+        {"the file's own", right, 0, {"result true", "message "}, {"LumenNotesSetup.exe"}},
+        {"another file's",
+         Sha256Hex("something else"),
+         1,
+         {"result false",
+          "message [WINHTTP] Downloaded file does not match its checksum [WININET] Downloaded "
+          "file does not match its checksum"},
+         {}},
+        {"no digest", "abc", 2, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DownloadsDir());
+        fs::create_directories(DownloadsDir());
+        ChildProgram program({TARNWICK_INSPECT_PATH, "download", url, "--ca", Server().CaFile(),
+                              "--to", DownloadsDir().string(), "--sha256", c.checksum},
+                             Environment(), ErrorFile());
+        std::vector<std::string> lines =
+            program.ReadLines(std::chrono::steady_clock::now() + kRunTimeout);
+        EXPECT_EQ(program.Wait(std::chrono::milliseconds(10000)), c.exitCode);
+        lines.resize(std::min(lines.size(), c.lines.size()));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(Downloaded(), c.downloaded);
+    }
 }
 
 // The installer's run: a product installer that fails, or a product that never arrived, still

@@ -9,6 +9,7 @@
 
 #include "Arguments.h"
 #include "InspectServices.h"
+#include "api/Sha256Checksum.h"
 #include "app/ConfigurationManager.h"
 #include "download/DownloadManager.h"
 #include "platform/Services.h"
@@ -103,10 +104,15 @@ void InstallTransfers(const std::string& caFile) {
 }  // namespace
 
 int RunDownloadCommand(const std::vector<std::string>& words) {
-    const Arguments args(words, {"--ca", "--to", "--name"});
+    const Arguments args(words, {"--ca", "--to", "--name", "--sha256"});
     if (args.Positional().size() != 1) throw UsageError("download needs exactly one URL");
     const std::wstring url = WideArgument(args.Positional()[0], "the URL");
     const std::wstring fileName = WideArgument(args.GetOr("--name", ""), "--name");
+    Sha256Checksum checksum;
+    if (args.Has("--sha256")) {
+        checksum = Sha256Checksum::FromHex(args.Get("--sha256"));
+        if (!checksum.IsUsable()) throw UsageError("--sha256 needs 64 hexadecimal digits");
+    }
     InstallTransfers(args.GetOr("--ca", ""));
 
     const std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
@@ -116,8 +122,9 @@ int RunDownloadCommand(const std::vector<std::string>& words) {
 
     const std::shared_ptr<DownloadManager> manager = DownloadManager::Instance();
     auto window = std::make_shared<PostedMessages>();
-    std::future<DownloadResult> task = std::async(
-        std::launch::async, [&] { return manager->DownloadFile(url, window, fileName, false); });
+    std::future<DownloadResult> task = std::async(std::launch::async, [&] {
+        return manager->DownloadFile(url, window, fileName, false, checksum);
+    });
     ProgressBar bar;
     while (task.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         for (const Message& message : window->Take(kPollInterval)) bar.Show(message);

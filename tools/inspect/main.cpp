@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tarnwick-inspect request --api URL [--ca FILE] [--exe-path PATH] [--locale NAME]\n"
-    "       tarnwick-inspect download URL [--ca FILE] [--to DIR] [--name NAME]\n"
+    "       tarnwick-inspect download URL [--ca FILE] [--to DIR] [--name NAME] [--sha256 HEX]\n"
     "       tarnwick-inspect evaluate --response FILE [--machine PROFILE.reg] [--ram-mb N]\n"
     "                [--disk-mb N] [--process NAME]... [--wizard DLM|ISV]\n"
     "                [--api URL [--ca FILE]]\n"
