@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/DownloadedPicture.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
 #include "download/DownloadManager.h"
@@ -179,13 +180,12 @@ void LoadingPage::OnRequestComplete() {
 
 void LoadingPage::StartIconDownload(const std::shared_ptr<ConfigurationManager>& settings) {
     auto iconArrived = [state = state, settings](DownloadBuffer bytes) {
+        std::shared_ptr<ui::Image> icon = bytes ? DownloadedPicture(std::move(*bytes)) : nullptr;
         {
             const std::lock_guard<std::mutex> lock(state->pendingLock);
             // Once the page is gone the wizard is closing and lets go of the icon; it must
             // not get one back.
-            if (bytes && !bytes->empty() && !state->closed) {
-                settings->mainImage = std::make_shared<ui::Image>(std::move(*bytes));
-            }
+            if (icon && !state->closed) settings->mainImage = std::move(icon);
         }
         // Counted whether an icon came or not: a failed icon must not hold the run up.
         ImageFinished(*state);

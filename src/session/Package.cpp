@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "api/DownloadedPicture.h"
 #include "api/FolderPlaceholders.h"
 #include "api/NoShowMarker.h"
 #include "api/TextConversion.h"
@@ -347,8 +348,11 @@ void Package::DownloadImage(const ConfigurationManager& settings, std::function<
     std::shared_ptr<Package> self = shared_from_this();
     DownloadManager::Instance()->DownloadToMemoryAsync(
         url, [self, done = std::move(done)](DownloadBuffer bytes) {
-            if (bytes && !bytes->empty())
-                self->image = std::make_shared<ui::Image>(std::move(*bytes));
+            if (bytes) {
+                if (std::shared_ptr<ui::Image> picture = DownloadedPicture(std::move(*bytes))) {
+                    self->image = std::move(picture);
+                }
+            }
             done();
         });
 }

@@ -181,7 +181,7 @@ TEST_F(WizardDialogTest, TheConfiguredProductNamesTheWindow) {
                                   {"cu", "https://localhost/f/studio.exe"},
                                   {"cl", "https://localhost/f/icon.png"}}}};
     server().Script({{"/o", {{{"status", 200}, {"body", configuration.dump()}}}},
-                     {"/f/icon.png", {{{"status", 200}, {"body", "icon bytes"}}}}});
+                     {"/f/icon.png", {{{"status", 200}, {"body", "GIF89a icon"}}}}});
     std::wstring label;
     bool labelShown = false;
     std::shared_ptr<const ui::Image> icon;
@@ -199,7 +199,7 @@ TEST_F(WizardDialogTest, TheConfiguredProductNamesTheWindow) {
     EXPECT_EQ(label, L"Quorvane Photo Studio");
     EXPECT_TRUE(labelShown);
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(std::string(icon->Bytes().begin(), icon->Bytes().end()), "icon bytes");
+    EXPECT_EQ(std::string(icon->Bytes().begin(), icon->Bytes().end()), "GIF89a icon");
     EXPECT_EQ(settings().mainImage, nullptr) << "released with the window";
 }
 

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include "api/HttpClient.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
+#include "download/DownloadManager.h"
 #include "session/Package.h"
 #include "support/DevServerTest.h"
 #include "support/PackageFixture.h"
@@ -45,8 +47,23 @@ json Offer(const std::string& id, int vertical) {
             {"ps", {{"i", id + ".png"}, {"dn", id}, {"u", id + ".exe"}, {"v", vertical}}}};
 }
 
+// What the server sends for the icon and for an offer's picture: bytes that begin as a GIF
+// file does, and say what they are.
+const std::string kIconBytes = "GIF89a icon";
+std::string Picture(const std::string& offer) {
+    return "GIF89a picture " + offer;
+}
+
 json Ok(const std::string& body, int delayMs = 0) {
     return {{"status", 200}, {"body", body}, {"delay_ms", delayMs}};
+}
+
+// `body` with spaces after it up to one byte more than the JSON client takes: still the same
+// document, but refused before it is read.
+json Oversize(const std::string& body) {
+    json answer = Ok(body);
+    answer["pad"] = kMaxResponseBytes + 1 - body.size();
+    return answer;
 }
 
 // A download manager's configuration: the product with its icon on the test server, and three
@@ -286,10 +303,10 @@ TEST_F(LoadingPageTest, OffersArriveOnceWithEveryPictureWhicheverFinishesLast) {
         SCOPED_TRACE(order.name);
         StartRun(kWizardTypeDlm);
         server().Script({{"/o", {Ok(ProductWithOffers().dump())}},
-                         {"/f/icon.png", {Ok("icon bytes", order.icon)}},
-                         {"/f/a.png", {Ok("picture a", order.a)}},
-                         {"/f/b.png", {Ok("picture b", order.b)}},
-                         {"/f/c.png", {Ok("picture c", order.c)}}});
+                         {"/f/icon.png", {Ok(kIconBytes, order.icon)}},
+                         {"/f/a.png", {Ok(Picture("a"), order.a)}},
+                         {"/f/b.png", {Ok(Picture("b"), order.b)}},
+                         {"/f/c.png", {Ok(Picture("c"), order.c)}}});
         const auto page = MakePage();
         page->OnNavigateToPage();
         RunToOutcome();
@@ -302,10 +319,10 @@ TEST_F(LoadingPageTest, OffersArriveOnceWithEveryPictureWhicheverFinishesLast) {
         ASSERT_EQ(Ids(delivery.packages), (std::vector<std::string>{"a", "b", "c"}));
         EXPECT_EQ(delivery.picturesThen, std::vector<bool>(3, true));
         EXPECT_TRUE(delivery.iconThen);
-        EXPECT_EQ(Text(delivery.packages[0]->image), "picture a");
-        EXPECT_EQ(Text(delivery.packages[1]->image), "picture b");
-        EXPECT_EQ(Text(delivery.packages[2]->image), "picture c");
-        EXPECT_EQ(Text(settings().mainImage), "icon bytes");
+        EXPECT_EQ(Text(delivery.packages[0]->image), Picture("a"));
+        EXPECT_EQ(Text(delivery.packages[1]->image), Picture("b"));
+        EXPECT_EQ(Text(delivery.packages[2]->image), Picture("c"));
+        EXPECT_EQ(Text(settings().mainImage), kIconBytes);
         EXPECT_EQ(settings().countryCode, "US");
         std::vector<std::string> pictures = PictureRequests();
         std::sort(pictures.begin(), pictures.end());
@@ -320,7 +337,7 @@ TEST_F(LoadingPageTest, PicturesThatFailLeaveNoneAndStillDeliver) {
     // The failures end last, so a failure that forgot to count would leave the run waiting.
     server().Script({{"/o", {Ok(response.dump())}},
                      {"/f/icon.png", {{{"status", 404}, {"delay_ms", 300}}}},
-                     {"/f/a.png", {Ok("picture a")}},
+                     {"/f/a.png", {Ok(Picture("a"))}},
                      {"/f/b.png", {{{"drop", true}, {"delay_ms", 300}}}}});
     const auto page = MakePage();
     page->OnNavigateToPage();
@@ -329,10 +346,40 @@ TEST_F(LoadingPageTest, PicturesThatFailLeaveNoneAndStillDeliver) {
     const std::vector<Delivery> deliveries = Deliveries();
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_EQ(Ids(deliveries[0].packages), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Text(deliveries[0].packages[0]->image), "picture a");
+    EXPECT_EQ(Text(deliveries[0].packages[0]->image), Picture("a"));
     EXPECT_EQ(deliveries[0].packages[1]->image, nullptr);
     EXPECT_EQ(settings().mainImage, nullptr);
     EXPECT_TRUE(errors_.empty());
+}
+
+// What is not a picture of a shown format, or is larger than an in-memory download takes, is
+// no picture: the offer and the product go on without one, as after a failed download, and the
+// offers are still handed over once.
+TEST_F(LoadingPageTest, PicturesOfOtherFormatsOrTooLargeAreLeftOut) {
+    const std::string gif = Picture("x");
+    json atTheLimit = Ok(gif);
+    atTheLimit["pad"] = kMaxMemoryDownloadBytes - gif.size();
+    json beyondTheLimit = Ok(gif);
+    beyondTheLimit["pad"] = kMaxMemoryDownloadBytes + 1 - gif.size();
+    server().Script({{"/o", {Ok(ProductWithOffers().dump())}},
+                     {"/f/icon.png", {Ok("<html>not found</html>")}},
+                     {"/f/a.png", {atTheLimit}},
+                     {"/f/b.png", {beyondTheLimit}},
+                     {"/f/c.png", {Ok("picture c")}}});
+    const auto page = MakePage();
+    page->OnNavigateToPage();
+    RunToOutcome();
+
+    const std::vector<Delivery> deliveries = Deliveries();
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_EQ(Ids(deliveries[0].packages), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_NE(deliveries[0].packages[0]->image, nullptr);
+    EXPECT_EQ(deliveries[0].packages[0]->image->Bytes().size(), kMaxMemoryDownloadBytes);
+    EXPECT_EQ(deliveries[0].packages[1]->image, nullptr);
+    EXPECT_EQ(deliveries[0].packages[2]->image, nullptr);
+    EXPECT_EQ(settings().mainImage, nullptr);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(wizard_.loadedMessages, 1);
 }
 
 // Without anything to fetch the offers (none) are handed over at once, on the page's thread;
@@ -362,8 +409,7 @@ TEST_F(LoadingPageTest, NothingToFetchDeliversAnEmptyListAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartRun(c.wizardType);
-        server().Script(
-            {{"/o", {Ok(c.response.dump())}}, {"/f/icon.png", {Ok("icon bytes", 200)}}});
+        server().Script({{"/o", {Ok(c.response.dump())}}, {"/f/icon.png", {Ok(kIconBytes, 200)}}});
         const auto page = MakePage();
         page->OnNavigateToPage();
         RunToOutcome();
@@ -376,7 +422,7 @@ TEST_F(LoadingPageTest, NothingToFetchDeliversAnEmptyListAtOnce) {
         EXPECT_EQ(deliveries[0].thread == std::this_thread::get_id(), !c.icon);
         EXPECT_EQ(PictureRequests(),
                   c.icon ? std::vector<std::string>{"/f/icon.png"} : std::vector<std::string>{});
-        EXPECT_EQ(Text(settings().mainImage), c.icon ? "icon bytes" : "(none)");
+        EXPECT_EQ(Text(settings().mainImage), c.icon ? kIconBytes : "(none)");
     }
 }
 
@@ -400,6 +446,7 @@ TEST_F(LoadingPageTest, FailedConfigurationShowsTheErrorOrGoesOnWithoutOffers) {
                   {"o", {Offer("b", 2), offerWithoutUrl}}}
                  .dump())}},
         {"product without a name", {Ok(json{{"i", {{"ct", ""}, {"cu", "u"}}}}.dump())}},
+        {"a configuration longer than the client takes", {Oversize(ProductWithOffers().dump())}},
     };
     for (const int wizardType : {kWizardTypeDlm, kWizardTypeIsv}) {
         for (const auto& c : cases) {
@@ -457,10 +504,10 @@ TEST_F(LoadingPageTest, PageClosedWhileTheWorkerRunsHearsNothingMore) {
 
 TEST_F(LoadingPageTest, PageClosedWhilePicturesDownloadHearsNothingMore) {
     server().Script({{"/o", {Ok(ProductWithOffers().dump())}},
-                     {"/f/icon.png", {Ok("icon bytes", 400)}},
-                     {"/f/a.png", {Ok("picture a", 400)}},
-                     {"/f/b.png", {Ok("picture b", 400)}},
-                     {"/f/c.png", {Ok("picture c", 400)}}});
+                     {"/f/icon.png", {Ok(kIconBytes, 400)}},
+                     {"/f/a.png", {Ok(Picture("a"), 400)}},
+                     {"/f/b.png", {Ok(Picture("b"), 400)}},
+                     {"/f/c.png", {Ok(Picture("c"), 400)}}});
     auto page = MakePage();
     page->OnNavigateToPage();
     ASSERT_TRUE(Poll([this] { return PictureRequests().size() == 4; }));

@@ -45,11 +45,31 @@ protected:
     std::unique_ptr<testing_support::ScopedPackageSettings> settings_;
 };
 
-TEST_F(PackageImageTest, BytesThatAreNoImageStillMakeAnImage) {
-    const auto package = Loaded("hello.txt");
-    ASSERT_NE(package->image, nullptr);
-    EXPECT_FALSE(package->image->Bytes().empty());
-    EXPECT_EQ(server().Log().back().at("path"), "/f/hello.txt");
+// Only the bytes of a picture in a shown format become the offer's image; anything else
+// leaves it without one, as a failed download does, and is fetched once.
+TEST_F(PackageImageTest, OnlyPicturesBecomeTheImage) {
+    const struct {
+        const char* name;
+        std::string body;
+        bool image;
+    } cases[] = {
+        {"a GIF", "GIF89a\x01", true},
+        {"a BMP", "BM", true},
+        {"text", "hello\n", false},
+        {"an HTML page", "<html><body>Moved</body></html>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().Reset();
+        server().Script({{"/f/picture.png", {{{"status", 200}, {"body", c.body}}}}});
+        const auto package = Loaded("picture.png");
+        ASSERT_EQ(package->image != nullptr, c.image);
+        if (c.image) {
+            EXPECT_EQ(std::string(package->image->Bytes().begin(), package->image->Bytes().end()),
+                      c.body);
+        }
+        EXPECT_EQ(server().Log().size(), 1u);
+    }
 }
 
 TEST_F(PackageImageTest, MissingImageLeavesNoneAndStillCompletes) {

@@ -86,15 +86,28 @@ TEST_F(WizardRunTest, WithoutOffersTheWelcomePageLeadsToTheDownload) {
     EXPECT_TRUE(run.Boxes().empty()) << "the last page closes without a question";
 }
 
-// "[]" is JSON but no configuration: the download manager ends on the error page, the installer
-// goes on without offers.
+// "[]" is JSON but no configuration, and a configuration longer than the client reads (spaces
+// after it up to 8 MiB and one byte) is not read at all: the download manager ends on the error
+// page, the installer goes on without offers.
 TEST_F(WizardRunTest, AnAnswerThatIsNoConfiguration) {
-    Server().Script({{"/o", {{{"status", 200}, {"body", "[]"}}}}});
-    RunOutput run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("ErrorPage"), Click(1035)});
-    EXPECT_EQ(run.Pages(), (std::vector<std::string>{"LanguagePage", "LoadingPage", "ErrorPage"}));
-    EXPECT_EQ(run.TextsOf("ErrorPage")["1036"], "Something went wrong");
-    EXPECT_EQ(run.TextsOf("ErrorPage")["1037"], "Please try to download later");
-    EXPECT_EQ(run.End(), json(1));
+    const std::string configuration = Configuration({Offer("alpha", 1)}).dump();
+    const json answers[] = {
+        {{"status", 200}, {"body", "[]"}},
+        {{"status", 200}, {"body", configuration}, {"pad", (8 << 20) + 1 - configuration.size()}},
+    };
+    RunOutput run;
+    for (const json& answer : answers) {
+        SCOPED_TRACE(answer.value("pad", 0));
+        Server().Reset();
+        Server().Script({{"/o", {answer}}});
+        run = RunWizard({Wait("LanguagePage"), Click(kNext), Wait("ErrorPage"), Click(1035)});
+        EXPECT_EQ(run.Pages(),
+                  (std::vector<std::string>{"LanguagePage", "LoadingPage", "ErrorPage"}));
+        EXPECT_EQ(run.TextsOf("ErrorPage")["1036"], "Something went wrong");
+        EXPECT_EQ(run.TextsOf("ErrorPage")["1037"], "Please try to download later");
+        EXPECT_EQ(run.End(), json(1));
+        EXPECT_EQ(Requests("/o"), 1) << "a refused answer is not asked for again";
+    }
 
     Server().Reset();
     Server().Script({{"/o", {{{"status", 200}, {"body", "[]"}}}}});
