@@ -160,6 +160,7 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
         std::vector<std::string> downloaded, started;
         std::multimap<std::string, std::string> productFailure, offerFailures;
         int productRequests;
+        std::vector<std::string> options;
     } cases[] = {
         {"all match",
          product,
@@ -170,7 +171,8 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
          {"a.exe was started with no arguments", "b.exe was started with no arguments"},
          {},
          {},
-         1},
+         1,
+         {}},
         {"an offer does not match",
          product,
          a,
@@ -180,7 +182,8 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
          {"a.exe was started with no arguments"},
          {},
          {{"f-b", mismatch}},
-         1},
+         1,
+         {}},
         {"the product does not match",
          other,
          a,
@@ -190,7 +193,8 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
          {"a.exe was started with no arguments", "b.exe was started with no arguments"},
          {{"", mismatch}},
          {},
-         2},
+         2,
+         {}},
         {"the product's is no digest",
          "not a digest",
          a,
@@ -200,7 +204,19 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
          {"a.exe was started with no arguments", "b.exe was started with no arguments"},
          {{"", unusable}},
          {},
-         0},
+         0,
+         {}},
+        {"the installer's product does not match",
+         other,
+         a,
+         b,
+         "ErrorPage",
+         {},
+         {"a.exe was started with no arguments", "b.exe was started with no arguments"},
+         {{"", mismatch}},
+         {},
+         2,
+         {"--wizard", "ISV"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +230,8 @@ TEST_F(DownloadRunTest, ChecksumsDecideWhichFilesAreKeptAndStarted) {
         configuration["o"][1]["ps"]["sha256"] = c.b;
         Configure(configuration);
         const RunOutput run =
-            RunWizard(AcceptAll(2, c.last, {Click(c.last == "ErrorPage" ? kErrorClose : kFinish)}));
+            RunWizard(AcceptAll(2, c.last, {Click(c.last == "ErrorPage" ? kErrorClose : kFinish)}),
+                      c.options);
         EXPECT_EQ(run.Pages().back(), c.last);
         EXPECT_EQ(Downloaded(), c.downloaded) << "nothing partial is left either";
         EXPECT_EQ(InstallerLog(c.started.size()), c.started);
