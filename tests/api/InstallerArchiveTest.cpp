@@ -189,11 +189,13 @@ TEST_F(ExtractionTest, AFileWhereAFolderBelongsStopsTheUnpacking) {
     }
 }
 
-TEST_F(ExtractionTest, AnEntryLeavingTheFolderRefusesTheWholeArchive) {
+TEST_F(ExtractionTest, AnEntryLeavingTheFolderOrNamedAsNoFileRefusesTheWholeArchive) {
     REQUIRE_ZIP();
     const char* const escaping[] = {
-        "../evil.exe", "inner/../../evil.exe", "..\\evil.exe", "/tmp/evil.exe",
-        "\\evil.exe",  "C:\\evil.exe",         "C:evil.exe",   "inner/C:evil.exe",
+        "../evil.exe",   "inner/../../evil.exe", "..\\evil.exe",
+        "/tmp/evil.exe", "\\evil.exe",           "C:\\evil.exe",
+        "C:evil.exe",    "inner/C:evil.exe",     "setup.exe:x",
+        "CON.exe",       "inner/setup.exe.",     "inner /setup.exe",
     };
     for (const char* name : escaping) {
         const fs::path destination = base_ / "offer";
@@ -242,8 +244,9 @@ TEST_F(ExtractionTest, ADamagedEntryLeavesNoFileThatLooksComplete) {
     const fs::path destination = base_ / "offer";
     fs::create_directory(destination);
     EXPECT_FALSE(ExtractZip(Wide(archive), Wide(destination)));
-    EXPECT_EQ(Contents(destination), std::vector<std::string>{"readme.txt"})
-        << "neither setup.exe nor its partial file";
+    EXPECT_TRUE(fs::is_empty(destination))
+        << "neither setup.exe nor its partial file, and the readme unpacked before it is taken "
+           "back";
     EXPECT_EQ(PrepareInstallerPath(Wide(archive), kArchiveZip, Wide(base_)), Wide(archive));
 }
 
