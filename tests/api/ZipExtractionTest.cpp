@@ -4,7 +4,6 @@
 
 #include "api/ZipExtraction.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/FilePath.h"
 #include "platform/ZipArchive.h"
 #include "support/FakeSystem.h"
+#include "support/FolderContents.h"
 #include "support/ScopedServices.h"
 #include "support/TempFolder.h"
 #include "support/ZipBytes.h"
@@ -27,16 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
-
-// Every file and folder below `folder`, as generic relative paths.
-std::vector<std::string> Contents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(entry.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A member whose name is marked as UTF-8, so that both readers give it as it is stored.
 Member Named(std::string name, std::string content = "content") {
@@ -146,7 +136,7 @@ TEST_P(ZipExtractionTest, ADamagedEntryTakesBackWhatWasUnpackedBeforeIt) {
         std::ofstream(destination_ / "kept" / "user.txt") << "not the archive's";
 
         EXPECT_FALSE(Extract(built.bytes)) << difference;
-        EXPECT_EQ(Contents(destination_), (std::vector<std::string>{"kept", "kept/user.txt"}))
+        EXPECT_EQ(FolderContents(destination_), (std::vector<std::string>{"kept", "kept/user.txt"}))
             << difference << ": what the archive made is gone, what was there stays";
         fs::remove_all(destination_ / "kept");
     }
@@ -172,7 +162,7 @@ TEST_P(ZipExtractionTest, TheRecordedSizesMustFitTheFreeSpace) {
             platform::Services{.system = system, .clock = nullptr, .https = nullptr});
         const std::vector<std::string> unpacked{"folder", "folder/readme.txt", "setup.exe"};
         EXPECT_EQ(Extract(built.bytes), c.unpacked) << c.why;
-        EXPECT_EQ(Contents(destination_), c.unpacked ? unpacked : std::vector<std::string>())
+        EXPECT_EQ(FolderContents(destination_), c.unpacked ? unpacked : std::vector<std::string>())
             << c.why;
         fs::remove_all(destination_);
         fs::create_directory(destination_);
@@ -224,7 +214,7 @@ TEST_F(ZipLimitsTest, AnEntryGivingMoreOrFewerBytesThanItsSizeIsNotKept) {
         });
         EXPECT_EQ(ExtractZipArchive(archive, Destination()), c.unpacked) << c.why;
         const std::vector<std::string> unpacked{"readme.txt", "setup.exe"};
-        EXPECT_EQ(Contents(destination_), c.unpacked ? unpacked : std::vector<std::string>())
+        EXPECT_EQ(FolderContents(destination_), c.unpacked ? unpacked : std::vector<std::string>())
             << c.why;
         fs::remove_all(destination_);
         fs::create_directory(destination_);
