@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ struct ZipReader {
 // The readers this build has: the one it unpacks installers with, and the project's own reader
 // on zlib where that is another one.
 std::vector<ZipReader> ZipReaders();
+
+// For test output: the reader's name.
+inline void PrintTo(const ZipReader& reader, std::ostream* out) {
+    *out << reader.name;
+}
 
 }  // namespace testing_support
