@@ -10,6 +10,8 @@ if(NOT WIN32)
     # tools, which come in packages of their own.
     pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
     add_library(libzip::zip ALIAS PkgConfig::LIBZIP)
+    # zlib's inflate, under the project's own ZIP reader (see TARNWICK_ZIP_READER).
+    find_package(ZLIB REQUIRED)
     # The language files are parsed with tinyxml2.
     pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET GLOBAL tinyxml2)
     add_library(tinyxml2::tinyxml2 ALIAS PkgConfig::TINYXML2)

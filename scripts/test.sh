@@ -36,8 +36,9 @@ echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_FUZZERS=ON "${compiler_cache[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target RegFileFuzz ExpandTemplateFuzz IsUrlFuzz \
-    ConfigurationResponseFuzz LocaleFuzz
-for target in RegFile ExpandTemplate IsUrl ConfigurationResponse Locale; do
+    ConfigurationResponseFuzz LocaleFuzz LinkMarkupFuzz RedirectFuzz ZipReaderFuzz TextCodecFuzz
+for target in RegFile ExpandTemplate IsUrl ConfigurationResponse Locale LinkMarkup Redirect \
+    ZipReader TextCodec; do
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true

@@ -30,8 +30,11 @@ void IPage::Localize() {
     ui::Dialog* dialog = Window();
     if (dialog == nullptr) return;
     for (const auto& [controlId, key] : localizedControls) {
-        if (dialog->Template().Find(controlId) == nullptr) continue;
-        const std::wstring text = languageManager->GetText(key);
+        const ui::ControlTemplate* control = dialog->Template().Find(controlId);
+        if (control == nullptr) continue;
+        const std::wstring text = control->kind == ui::ControlKind::SysLink
+                                      ? languageManager->GetLinkMarkup(key)
+                                      : languageManager->GetText(key);
         if (!text.empty()) dialog->SetText(controlId, text);
     }
 }

@@ -4,11 +4,12 @@
 
 #include "api/AnalyticsEvent.h"
 #include "api/TextConversion.h"
+#include "api/WebLink.h"
 #include "api/WideText.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
-#include "platform/Shell.h"
 #include "session/Package.h"
+#include "ui/LinkMarkup.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -94,10 +95,12 @@ void ProductPage::FillInOffer() {
     ui::Dialog* dialog = Window();
     if (dialog == nullptr) return;
     std::wstring text = dialog->GetText(kProductLinkId);
-    // Texts of the configuration, which its JSON reader only takes as valid UTF-8.
-    ReplaceAllWide(text, kPackageNameMarker, Utf8ToWide(package->displayName));
-    ReplaceAllWide(text, kPrivacyUrlMarker, Utf8ToWide(package->psCp));
-    ReplaceAllWide(text, kEulaUrlMarker, Utf8ToWide(package->psCtu));
+    // Texts of the configuration, which its JSON reader only takes as valid UTF-8. They go into
+    // link markup as the texts they are: a quote or a tag in them never makes or bends a link.
+    ReplaceAllWide(text, kPackageNameMarker,
+                   ui::EscapeLinkMarkup(Utf8ToWide(package->displayName)));
+    ReplaceAllWide(text, kPrivacyUrlMarker, ui::EscapeLinkMarkup(Utf8ToWide(package->psCp)));
+    ReplaceAllWide(text, kEulaUrlMarker, ui::EscapeLinkMarkup(Utf8ToWide(package->psCtu)));
     dialog->SetText(kProductLinkId, text);
 }
 
@@ -132,9 +135,9 @@ void ProductPage::Decline(ButtonType button) {
 }
 
 void ProductPage::OnNotify(int controlId, int code, const std::wstring& url) {
-    if (controlId != kProductLinkId || code != ui::kNmClick || url.empty()) return;
-    // Whether a browser came up is the user's to see; the page goes on either way.
-    platform::GetShell()->Execute(L"open", url, L"", L"");
+    if (controlId != kProductLinkId || code != ui::kNmClick) return;
+    // Only a web page is opened; the page goes on either way.
+    OpenWebLink(url);
 }
 
 std::wstring ProductPage::GetPageName() const {

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "ui/Dialog.h"
+#include "ui/LinkMarkup.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -16,6 +17,9 @@ namespace {
 // A text grows by at most this much through references; past it the rest stays as written, so a
 // file whose references double at every step cannot fill the memory.
 constexpr std::size_t kMaxResolvedTextBytes = 64 * 1024;
+
+// The text that holds the product's name, which other texts refer to as "{PRODUCT_TITLE}".
+constexpr const char* kProductTitleKey = "PRODUCT_TITLE";
 
 std::wstring WithArgument(std::wstring_view format, std::wstring_view placeholder,
                           const std::wstring& argument) {
@@ -166,7 +170,7 @@ bool LanguageManager::LoadTexts(const tinyxml2::XMLDocument& document) {
         return false;
     }
     texts_.clear();
-    texts_["PRODUCT_TITLE"] = platform::EncodeUtf8(settings_->productName);
+    texts_[kProductTitleKey] = platform::EncodeUtf8(settings_->productName);
     if (settings_->btPageSet) {
         tinyxml2::XMLDocument overlay;
         if (LoadLocaleResource(kBtOverlayResourceId, overlay)) {
@@ -176,7 +180,15 @@ bool LanguageManager::LoadTexts(const tinyxml2::XMLDocument& document) {
         }
     }
     const bool complete = TakeTexts(*root);
-    if (complete) ResolveReferences(texts_);
+    // The product title is plain text, and in the configured page sets the configuration's:
+    // where a link control's markup refers to it, it goes in escaped, as the text it is.
+    linkMarkupTexts_ = texts_;
+    const auto title = linkMarkupTexts_.find(kProductTitleKey);
+    title->second = platform::EncodeUtf8(ui::EscapeLinkMarkup(WideOrEmpty(title->second)));
+    if (complete) {
+        ResolveReferences(texts_);
+        ResolveReferences(linkMarkupTexts_);
+    }
     return complete;
 }
 
@@ -184,6 +196,11 @@ std::wstring LanguageManager::GetText(const std::string& key) const {
     const auto found = texts_.find(key);
     // Text that is not UTF-8 shows as no text: the control keeps what it has.
     return found == texts_.end() ? std::wstring() : WideOrEmpty(found->second);
+}
+
+std::wstring LanguageManager::GetLinkMarkup(const std::string& key) const {
+    const auto found = linkMarkupTexts_.find(key);
+    return found == linkMarkupTexts_.end() ? std::wstring() : WideOrEmpty(found->second);
 }
 
 void LanguageManager::RegisterPage(Localizable* page) {

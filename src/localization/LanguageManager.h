@@ -63,6 +63,9 @@ public:
 
     // The text of `key` in the current language; empty when there is none.
     std::wstring GetText(const std::string& key) const;
+    // The same for a link control, whose text is link markup: the product title, a plain
+    // text, stands escaped where the text refers to it (see ui::EscapeLinkMarkup).
+    std::wstring GetLinkMarkup(const std::string& key) const;
 
     // The name of a locale's language in itself ("Deutsch" for "de-DE"); for a name the
     // platform does not know, that of its first two characters, else the name as given.
@@ -85,6 +88,8 @@ private:
     std::map<std::wstring, std::wstring> localeByName_;
     std::vector<Localizable*> pages_;
     std::map<std::string, std::string> texts_;
+    // The texts again, as GetLinkMarkup gives them.
+    std::map<std::string, std::string> linkMarkupTexts_;
 };
 
 // Replaces each "{KEY}" whose KEY has a text by that text, in key order and again inside what

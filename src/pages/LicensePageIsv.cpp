@@ -1,9 +1,10 @@
 #include "pages/LicensePageIsv.h"
 
+#include "api/WebLink.h"
 #include "api/WideText.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
-#include "platform/Shell.h"
+#include "ui/LinkMarkup.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -89,8 +90,9 @@ void LicensePageIsv::FillInAddresses() {
     if (dialog == nullptr) return;
     const std::shared_ptr<ConfigurationManager> settings = ConfigurationManager::Instance();
     std::wstring text = dialog->GetText(kLicenseDisclaimerId);
-    ReplaceAllWide(text, kTermsMarker, settings->productCtu);
-    ReplaceAllWide(text, kPrivacyMarker, settings->productCp);
+    // Addresses of the configuration, put into the markup as the texts they are.
+    ReplaceAllWide(text, kTermsMarker, ui::EscapeLinkMarkup(settings->productCtu));
+    ReplaceAllWide(text, kPrivacyMarker, ui::EscapeLinkMarkup(settings->productCp));
     dialog->SetText(kLicenseDisclaimerId, text);
 }
 
@@ -101,9 +103,9 @@ void LicensePageIsv::OnCommand(int controlId, unsigned code) {
 }
 
 void LicensePageIsv::OnNotify(int controlId, int code, const std::wstring& url) {
-    if (controlId != kLicenseDisclaimerId || code != ui::kNmClick || url.empty()) return;
-    // Whether a browser came up is the user's to see; the page goes on either way.
-    platform::GetShell()->Execute(L"open", url, L"", L"");
+    if (controlId != kLicenseDisclaimerId || code != ui::kNmClick) return;
+    // Only a web page is opened; the page goes on either way.
+    OpenWebLink(url);
 }
 
 std::wstring LicensePageIsv::GetPageName() const {

@@ -1,15 +1,14 @@
 #include "pages/WelcomePageIsv.h"
 
+#include "api/WebLink.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
-#include "platform/Shell.h"
 #include "ui/Messages.h"
 
 namespace {
 
 using ui::ControlKind;
 
-constexpr const wchar_t* kOpenVerb = L"open";
 // Room beside a link's text, in dialog units, so that its focus frame does not touch the
 // letters.
 constexpr int kLinkMarginDialogUnits = 2;
@@ -105,9 +104,9 @@ void WelcomePageIsv::OnCommand(int controlId, unsigned code) {
         return;
     }
     for (const Link& link : links) {
-        if (link.controlId != controlId || link.target.empty()) continue;
-        // The browser opens on its own; a link that cannot be opened changes nothing here.
-        platform::GetShell()->Execute(kOpenVerb, link.target, L"", L"");
+        // A link without a target is hidden. Only a web page is opened; the browser opens on its
+        // own, and a link that cannot be opened changes nothing here.
+        if (link.controlId == controlId && !link.target.empty()) OpenWebLink(link.target);
     }
 }
 

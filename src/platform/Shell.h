@@ -17,6 +17,11 @@ public:
     // for it; true when the system accepted the request.
     virtual bool Execute(const std::wstring& verb, const std::wstring& file,
                          const std::wstring& parameters, const std::wstring& directory) const = 0;
+
+    // A request the program turned down instead of passing it to Execute (an address that
+    // names no web page). The system hears nothing of it; a shell that records requests notes
+    // it as refused.
+    virtual void Refused(const std::wstring& /*verb*/, const std::wstring& /*file*/) const {}
 };
 
 // The adapter in place (platform/Services.h).

@@ -24,6 +24,10 @@ public:
     // "folder/setup.exe", a folder ending in "/". Nothing when it cannot be read.
     virtual std::optional<std::string> GetEntryName(std::uint64_t index) const = 0;
 
+    // The size of the entry's unpacked bytes as the archive's directory records it. Nothing
+    // when it cannot be read. What a damaged archive unpacks to may differ from it.
+    virtual std::optional<std::uint64_t> GetEntrySize(std::uint64_t index) const = 0;
+
     // Passes the entry's unpacked bytes to `sink` in order. False when they cannot be read in
     // full or do not match the archive's checksum, or when `sink` returns false.
     virtual bool ReadEntry(std::uint64_t index,

@@ -24,7 +24,20 @@ struct LinkText {
 
 // Reads `<a href="URL">text</a>` and `<a>text</a>` the way the platform's link control does:
 // the href in double or single quotes, tag and attribute names in any case; anything that is
-// not a complete link element is text as written.
+// not a complete link element is text as written. The entities &amp; &lt; &gt; &quot; and
+// &apos; stand for their characters in text and addresses alike (see EscapeLinkMarkup); any
+// other "&" is a character.
 LinkText ParseLinkMarkup(const std::wstring& markup);
+
+// `text` as link markup that reads back as exactly that text: the characters that could open,
+// close or change a link element are written as entities. Whatever is put into a link
+// control's markup from outside (a name, an address) goes through here first.
+std::wstring EscapeLinkMarkup(const std::wstring& text);
+
+// The same links and texts for a link control that reads no entities and is not given the
+// addresses (the caller looks them up by link index in ParseLinkMarkup's result): each link as
+// a bare "<a>" element, the text around and inside them as it reads, with every "<" of it shown
+// as "‹" so that no text can form an element of its own.
+std::wstring BareLinkMarkup(const std::wstring& markup);
 
 }  // namespace ui

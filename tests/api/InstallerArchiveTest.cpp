@@ -8,6 +8,7 @@
 
 #include "api/ZipExtraction.h"
 #include "platform/FilePath.h"
+#include "support/FolderContents.h"
 #include "support/ScopedServices.h"
 #include "support/TempFolder.h"
 #include "support/ZipMaker.h"
@@ -23,6 +24,7 @@ using PlatformFiles = platform::posix::PosixFiles;
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FolderContents;
 using testing_support::ZipEntry;
 
 std::wstring Wide(const fs::path& path) {
@@ -36,16 +38,6 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every file and folder below `folder`, as generic relative paths.
-std::vector<std::string> Contents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(entry.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(DetectArchiveTypeTest, TellsArchivesByTheirFirstSixBytes) {
@@ -123,7 +115,7 @@ TEST_F(ExtractionTest, AZipIsUnpackedAndItsProgramRun) {
                                                        {"data/lib.dll", "library"}});
     const std::wstring program = PrepareInstallerPath(Wide(archive), kArchiveZip, Wide(base_));
     EXPECT_EQ(program, Wide(base_ / "offer" / "Setup.EXE"));
-    EXPECT_EQ(Contents(base_ / "offer"),
+    EXPECT_EQ(FolderContents(base_ / "offer"),
               (std::vector<std::string>{"Setup.EXE", "data", "data/lib.dll", "readme.txt"}));
     EXPECT_EQ(ReadFile(base_ / "offer" / "Setup.EXE"), "program");
     EXPECT_EQ(ReadFile(base_ / "offer" / "data" / "lib.dll"), "library");
@@ -153,7 +145,7 @@ TEST_F(ExtractionTest, FilesAlreadyThereAreReplaced) {
     WriteFile(base_ / "offer" / "setup.exe", "old and longer");
     EXPECT_TRUE(ExtractZip(Wide(archive), Wide(base_ / "offer")));
     EXPECT_EQ(ReadFile(base_ / "offer" / "setup.exe"), "new");
-    EXPECT_EQ(Contents(base_ / "offer"), std::vector<std::string>{"setup.exe"});
+    EXPECT_EQ(FolderContents(base_ / "offer"), std::vector<std::string>{"setup.exe"});
 }
 
 TEST_F(ExtractionTest, FoldersNoEntryNamesAreMadeOnTheWay) {
@@ -163,7 +155,7 @@ TEST_F(ExtractionTest, FoldersNoEntryNamesAreMadeOnTheWay) {
     const fs::path destination = base_ / "offer";
     fs::create_directory(destination);
     EXPECT_TRUE(ExtractZip(Wide(archive), Wide(destination)));
-    EXPECT_EQ(Contents(destination),
+    EXPECT_EQ(FolderContents(destination),
               (std::vector<std::string>{"bin", "bin/x86", "bin/x86/setup.exe", "readme.txt"}));
     EXPECT_EQ(ReadFile(destination / "bin" / "x86" / "setup.exe"), "program");
 }
@@ -183,17 +175,19 @@ TEST_F(ExtractionTest, AFileWhereAFolderBelongsStopsTheUnpacking) {
         WriteFile(destination / "data", "user's file");
         const fs::path archive = MakeArchive("offer.zip", entries);
         EXPECT_FALSE(ExtractZip(Wide(archive), Wide(destination))) << entries[0].name;
-        EXPECT_EQ(Contents(destination), std::vector<std::string>{"data"}) << entries[0].name;
+        EXPECT_EQ(FolderContents(destination), std::vector<std::string>{"data"}) << entries[0].name;
         EXPECT_EQ(ReadFile(destination / "data"), "user's file") << entries[0].name;
         fs::remove_all(destination);
     }
 }
 
-TEST_F(ExtractionTest, AnEntryLeavingTheFolderRefusesTheWholeArchive) {
+TEST_F(ExtractionTest, AnEntryLeavingTheFolderOrNamedAsNoFileRefusesTheWholeArchive) {
     REQUIRE_ZIP();
     const char* const escaping[] = {
-        "../evil.exe", "inner/../../evil.exe", "..\\evil.exe", "/tmp/evil.exe",
-        "\\evil.exe",  "C:\\evil.exe",         "C:evil.exe",   "inner/C:evil.exe",
+        "../evil.exe",   "inner/../../evil.exe", "..\\evil.exe",
+        "/tmp/evil.exe", "\\evil.exe",           "C:\\evil.exe",
+        "C:evil.exe",    "inner/C:evil.exe",     "setup.exe:x",
+        "CON.exe",       "inner/setup.exe.",     "inner /setup.exe",
     };
     for (const char* name : escaping) {
         const fs::path destination = base_ / "offer";
@@ -204,7 +198,7 @@ TEST_F(ExtractionTest, AnEntryLeavingTheFolderRefusesTheWholeArchive) {
         EXPECT_TRUE(fs::is_empty(destination))
             << name << ": nothing written, not even good entries";
         EXPECT_EQ(
-            Contents(temp_.FsPath()),
+            FolderContents(temp_.FsPath()),
             (std::vector<std::string>{"ISV1A2B.tmp", "ISV1A2B.tmp/offer", "ISV1A2B.tmp/offer.zip"}))
             << name;
         EXPECT_EQ(PrepareInstallerPath(Wide(archive), kArchiveZip, Wide(base_)), Wide(archive))
@@ -242,8 +236,9 @@ TEST_F(ExtractionTest, ADamagedEntryLeavesNoFileThatLooksComplete) {
     const fs::path destination = base_ / "offer";
     fs::create_directory(destination);
     EXPECT_FALSE(ExtractZip(Wide(archive), Wide(destination)));
-    EXPECT_EQ(Contents(destination), std::vector<std::string>{"readme.txt"})
-        << "neither setup.exe nor its partial file";
+    EXPECT_TRUE(fs::is_empty(destination))
+        << "neither setup.exe nor its partial file, and the readme unpacked before it is taken "
+           "back";
     EXPECT_EQ(PrepareInstallerPath(Wide(archive), kArchiveZip, Wide(base_)), Wide(archive));
 }
 

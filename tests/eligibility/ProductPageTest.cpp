@@ -17,6 +17,7 @@
 #include "support/PackageFixture.h"
 #include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
+#include "support/WebAddressCases.h"
 #include "support/WizardFrame.h"
 #include "ui/LinkMarkup.h"
 #include "ui/headless/Driver.h"
@@ -152,10 +153,13 @@ TEST_F(ProductPageTest, TheDisclaimerNamesTheOfferAndLinksToItsPolicyAndLicence)
     w.UseLanguageFile(kEnglishFile);
     const auto page = w.Show(NamedOffer());
     EXPECT_EQ(page->GetPageName(), L"ProductPage");
+    // The markup holds the address's "&" as an entity; the link leads to the address itself.
     EXPECT_EQ(w.driver.Text(kProductLinkId),
               L"When you click \"Accept\", you agree to the installation of \"" + kWideName +
-                  L"\" and that you have read the <a href=\"" + Utf8ToWide(kPrivacyUrl) +
-                  L"\">Privacy Policy</a> and agree to the terms of its <a href=\"" + kLicenceUrl +
+                  L"\" and that you have read the <a "
+                  L"href=\"https://partner.example/privacy?lang=en&amp;v=2\">Privacy Policy</a> "
+                  L"and agree to the terms of its <a href=\"" +
+                  kLicenceUrl +
                   L"\">End User License Agreement</a>. Check \"Add/Remove Programs\" to "
                   L"uninstall.");
     EXPECT_EQ(w.driver.Text(kProductAcceptId), L"Accept");
@@ -172,6 +176,50 @@ TEST_F(ProductPageTest, TheLinksOpenExactlyTheOffersAddressesThroughTheShell) {
               (std::vector<RecordingShell::Call>{{L"open", Utf8ToWide(kPrivacyUrl), L"", L""},
                                                  {L"open", kLicenceUrl, L"", L""}}));
     EXPECT_TRUE(w.buttons.empty()) << "reading the terms decides nothing";
+}
+
+TEST_F(ProductPageTest, OnlyWebAddressesOfTheOfferAreOpened) {
+    w.UseLanguageFile(kEnglishFile);
+    for (const auto& c : testing_support::WebAddressCases()) {
+        SCOPED_TRACE(c.why);
+        const std::size_t calls = w.shell->Calls().size();
+        const std::size_t refusals = w.shell->Refusals().size();
+        const auto page = w.Show(Offer({{"cp", WideToUtf8(c.address)}}));
+        ASSERT_TRUE(w.driver.ClickLink(kProductLinkId, 0));
+        EXPECT_EQ(w.shell->Calls().size() - calls, c.opened ? 1u : 0u);
+        EXPECT_EQ(w.shell->Refusals().size() - refusals, c.opened ? 0u : 1u);
+        EXPECT_EQ(c.opened ? w.shell->Calls().back().file : w.shell->Refusals().back(), c.address);
+    }
+}
+
+// Whatever the configuration puts into the disclaimer is text: it adds no link and changes
+// none, and reads as it was sent.
+TEST_F(ProductPageTest, ANameOrAddressCannotAddOrBendALink) {
+    const std::string privacy = "https://partner.example/privacy";
+    const std::string licence = "https://partner.example/eula";
+    const struct {
+        const char* why;
+        std::string name, privacy, licence;
+    } cases[] = {
+        {"a link after a quote in the name", "Photo\"><a href=\"file:///c:/x\">Free</a>", privacy,
+         licence},
+        {"a link closed early", "Photo</a><a href='file:///c:/x'>", privacy, licence},
+        {"a bare tag", "<a>Photo</a> & <A HREF=x>", privacy, licence},
+        {"entities as text", "Photo &amp; Co &lt;a&gt; &quot;", privacy, licence},
+        {"a quote in the address", "Photo", privacy + "\"><a href=\"file:///c:/x\">x</a>", licence},
+        {"a single quote in the address", "Photo", privacy, licence + "' onclick='x"},
+    };
+    w.UseLanguageFile(kEnglishFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto page = w.Show(Offer({{"dn", c.name}, {"cp", c.privacy}, {"ctu", c.licence}}));
+        const ui::LinkText shown = ui::ParseLinkMarkup(w.driver.Text(kProductLinkId));
+        EXPECT_EQ(shown.links,
+                  (std::vector<ui::Link>{{L"Privacy Policy", Utf8ToWide(c.privacy)},
+                                         {L"End User License Agreement", Utf8ToWide(c.licence)}}));
+        EXPECT_NE(shown.plainText.find(L"installation of \"" + Utf8ToWide(c.name) + L"\" and"),
+                  std::wstring::npos);
+    }
 }
 
 TEST_F(ProductPageTest, ALinkWithoutAnAddressOpensNothing) {

@@ -8,6 +8,7 @@
 #include "app/ConfigurationManager.h"
 #include "localization/LanguageManager.h"
 #include "support/RecordingMessageBoxes.h"
+#include "ui/LinkMarkup.h"
 
 namespace {
 
@@ -107,6 +108,25 @@ TEST_F(LoadTextsTest, TheProductTitleComesFirstAndTextsReferToIt) {
         << "the offer's markers are left for the offer page";
     EXPECT_EQ(languages->GetText("MISSING"), L"");
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// The product title is plain text everywhere; in a link control's markup it stands escaped, so
+// a configured name cannot add or bend a link there.
+TEST_F(LoadTextsTest, LinkMarkupTakesTheProductTitleAsText) {
+    settings->productName = L"Quorvane\"><a href=\"file:///c:/x\">free</a> & <b>co</b>";
+    ASSERT_TRUE(
+        Load("<Locale name='en_US'><WARNING_TEXT>{PRODUCT_TITLE} reads "
+             "&lt;a href=\"https://q.example/\"&gt;{LINK}&lt;/a&gt;.</WARNING_TEXT>"
+             "<LINK>this</LINK></Locale>"));
+    const ui::LinkText markup = ui::ParseLinkMarkup(languages->GetLinkMarkup("WARNING_TEXT"));
+    EXPECT_EQ(markup.links, (std::vector<ui::Link>{{L"this", L"https://q.example/"}}));
+    EXPECT_EQ(markup.plainText, settings->productName + L" reads this.");
+    EXPECT_EQ(languages->GetText("PRODUCT_TITLE"), settings->productName);
+    EXPECT_EQ(languages->GetText("WARNING_TEXT"),
+              settings->productName + L" reads <a href=\"https://q.example/\">this</a>.")
+        << "other controls show the name as it is";
+    EXPECT_EQ(languages->GetLinkMarkup("LINK"), L"this");
+    EXPECT_EQ(languages->GetLinkMarkup("MISSING"), L"");
 }
 
 TEST_F(LoadTextsTest, AProductTitleThatNamesItselfEnds) {

@@ -8,8 +8,10 @@
 #include "app/ConfigurationManager.h"
 #include "localization/LanguageManager.h"
 #include "pages/BtClassicPages.h"
+#include "platform/TextCodec.h"
 #include "support/PageTest.h"
 #include "support/RecordingShell.h"
+#include "ui/LinkMarkup.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessDialog.h"
 
@@ -26,6 +28,7 @@ protected:
     void TearDown() override {
         settings->btOptions = savedOptions;
         settings->btPageSet = savedBtPageSet;
+        settings->productName = savedProductName;
     }
 
     template <typename Page>
@@ -35,6 +38,7 @@ protected:
 
     const Options savedOptions = settings->btOptions;
     const bool savedBtPageSet = settings->btPageSet;
+    const std::wstring savedProductName = settings->productName;
 };
 
 // The boxes start checked; what the user leaves checked goes into the settings with Next.
@@ -84,6 +88,19 @@ TEST_F(BtClassicPagesTest, TextsAndTheNoticesLinks) {
     ASSERT_TRUE(driver.ClickLink(kWarningTextId, 0));
     EXPECT_TRUE(shell->Calls().empty());
     EXPECT_TRUE(buttons.empty());
+}
+
+// The notice names the product, whose name the configuration sends: it reads as it was sent
+// and makes no link of its own.
+TEST_F(BtClassicPagesTest, TheProductsNameInTheNoticeIsText) {
+    settings->btPageSet = true;
+    settings->productName = L"Photo\"><a href=\"file:///c:/x\">Free</a> &amp;";
+    LoadLanguageFile(kDlmEnglish);
+    const auto warning = Show<WarningPageBTClassic>();
+    const ui::LinkText shown = ui::ParseLinkMarkup(driver.Text(kWarningTextId));
+    EXPECT_TRUE(shown.links.empty());
+    EXPECT_EQ(shown.plainText.rfind(settings->productName + L" downloads files", 0), 0u)
+        << platform::EncodeUtf8(shown.plainText);
 }
 
 TEST_F(BtClassicPagesTest, TheTemplatesAreThe113To115OfTheSet) {

@@ -9,6 +9,8 @@
 #include "pages/LicensePageIsv.h"
 #include "support/PageTest.h"
 #include "support/RecordingShell.h"
+#include "support/WebAddressCases.h"
+#include "ui/LinkMarkup.h"
 #include "ui/headless/Driver.h"
 #include "ui/headless/HeadlessDialog.h"
 
@@ -81,6 +83,38 @@ TEST_F(LicensePageTest, EveryMarkerIsReplacedAndATextWithoutThemStaysAsItIs) {
     // A link without an address opens nothing.
     ASSERT_TRUE(driver.ClickLink(kLicenseDisclaimerId, 0));
     EXPECT_TRUE(shell->Calls().empty());
+}
+
+TEST_F(LicensePageTest, OnlyWebAddressesAreOpened) {
+    for (const auto& c : testing_support::WebAddressCases()) {
+        SCOPED_TRACE(c.why);
+        settings->productCtu = c.address;
+        const std::size_t calls = shell->Calls().size();
+        const std::size_t refusals = shell->Refusals().size();
+        const auto page = Show();
+        ASSERT_TRUE(driver.ClickLink(kLicenseDisclaimerId, 0));
+        EXPECT_EQ(shell->Calls().size() - calls, c.opened ? 1u : 0u);
+        EXPECT_EQ(shell->Refusals().size() - refusals, c.opened ? 0u : 1u);
+        EXPECT_EQ(c.opened ? shell->Calls().back().file : shell->Refusals().back(), c.address);
+    }
+}
+
+// The product's addresses are text in the disclaimer's markup: a quote or a tag in them adds
+// no link and bends neither.
+TEST_F(LicensePageTest, AnAddressCannotAddOrBendALink) {
+    const std::wstring addresses[] = {
+        L"https://quorvane.example/terms\"><a href=\"file:///c:/x\">x</a>",
+        L"https://quorvane.example/terms' onclick='x",
+        L"https://quorvane.example/t?a=1&amp;b=<2>",
+    };
+    for (const std::wstring& terms : addresses) {
+        settings->productCtu = terms;
+        const auto page = Show();
+        EXPECT_EQ(
+            ui::ParseLinkMarkup(driver.Text(kLicenseDisclaimerId)).links,
+            (std::vector<ui::Link>{{L"Terms of Service", terms},
+                                   {L"Privacy Policy", L"https://quorvane.example/privacy"}}));
+    }
 }
 
 // A language chosen after the page was made brings its own disclaimer; its markers are filled in

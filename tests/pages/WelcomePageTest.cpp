@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "support/PageTest.h"
 #include "support/RecordingShell.h"
+#include "support/WebAddressCases.h"
 #include "ui/headless/Driver.h"
 
 namespace {
@@ -150,6 +151,27 @@ TEST_F(WelcomePageTest, EachLinkOpensItsOwnTargetAsGivenAndNextGoesOn) {
                   {L"open", L"https://quorvane.example/t\x00e9rms#section 2", L"", L""}}));
     EXPECT_EQ(buttons, (std::vector<ButtonType>{ButtonType::Next}));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WelcomePageTest, OnlyWebAddressesAreOpened) {
+    LoadLanguageFile(kIsvEnglish);
+    for (const auto& c : testing_support::WebAddressCases()) {
+        if (c.address.empty()) continue;  // hides the link (below)
+        SCOPED_TRACE(c.why);
+        settings->productCp = c.address;
+        settings->productCtu = c.address;
+        settings->privacyPolicyUrl = c.address;
+        const std::size_t calls = shell->Calls().size();
+        const std::size_t refusals = shell->Refusals().size();
+        const auto page = Show(kWizardTypeIsv);
+        for (const int link : {kWelcomePrivacyLinkId, kWelcomeTermsLinkId, kWelcomeSdkLinkId}) {
+            ASSERT_TRUE(driver.Click(link));
+        }
+        EXPECT_EQ(shell->Calls().size() - calls, c.opened ? 3u : 0u);
+        EXPECT_EQ(shell->Refusals().size() - refusals, c.opened ? 0u : 3u);
+        EXPECT_EQ(c.opened ? shell->Calls().back().file : shell->Refusals().back(), c.address);
+        EXPECT_TRUE(buttons.empty());
+    }
 }
 
 TEST_F(WelcomePageTest, ALinkWithoutATargetIsHiddenAndOpensNothing) {

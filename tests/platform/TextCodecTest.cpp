@@ -19,7 +19,10 @@ TEST(TextCodecTest, RoundTripsEveryPlane) {
 }
 
 TEST(TextCodecTest, InvalidUtf8IsRefusedNotGuessed) {
-    for (const char* bad : {"\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\x80x"}) {
+    // Past U+10FFFF, in four bytes and in the five- and six-byte forms UTF-8 once had.
+    for (const char* bad :
+         {"\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\x80x", "\xf4\x90\x80\x80",
+          "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80"}) {
         EXPECT_EQ(platform::DecodeUtf8(bad), std::nullopt)
             << testing::PrintToString(std::string(bad));
     }

@@ -1,6 +1,7 @@
-// The ZIP port against whichever reader this build unpacks installers with. The archives are
-// written here byte by byte, so that each field can be damaged on its own, and an archive the
-// reader cannot read must be refused rather than misread.
+// The ZIP port against each reader this build has: the one it unpacks installers with and the
+// project's own. The archives are written byte by byte (support/ZipBytes), so that each field
+// can be damaged on its own, and an archive a reader cannot read must be refused rather than
+// misread.
 
 #include "platform/ZipArchive.h"
 
@@ -17,60 +18,12 @@
 
 #include "platform/FilePath.h"
 #include "support/TempFolder.h"
+#include "support/ZipBytes.h"
+#include "support/ZipReaders.h"
 
 namespace {
 
-// CRC-32 as ZIP sums it, bit by bit: the tests share no code with the reader.
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void Put16(std::string& out, std::uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8 & 0xFF);
-}
-
-void Put32(std::string& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-void Put64(std::string& out, std::uint64_t value) {
-    Put32(out, static_cast<std::uint32_t>(value));
-    Put32(out, static_cast<std::uint32_t>(value >> 32));
-}
-
-void Set16(std::string& bytes, std::size_t at, std::uint32_t value) {
-    std::string field;
-    Put16(field, value);
-    bytes.replace(at, 2, field);
-}
-
-void Set32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    std::string field;
-    Put32(field, value);
-    bytes.replace(at, 4, field);
-}
-
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// An extra field: its id, its length and its bytes.
-std::string ExtraField(std::uint16_t id, std::string_view data) {
-    std::string field;
-    Put16(field, id);
-    Put16(field, static_cast<std::uint32_t>(data.size()));
-    field += data;
-    return field;
-}
+using namespace testing_support;
 
 // Info-ZIP's Unicode path field for an entry stored under `stored`.
 std::string UnicodePathField(std::string_view stored, std::string_view name, char version = 1) {
@@ -78,20 +31,6 @@ std::string UnicodePathField(std::string_view stored, std::string_view name, cha
     Put32(data, Crc32(stored));
     data += name;
     return ExtraField(0x7075, data);
-}
-
-// `content` as a deflate stream of stored blocks, which every inflater reads.
-std::string DeflateInStoredBlocks(std::string_view content) {
-    std::string stream;
-    do {
-        const std::size_t size = std::min<std::size_t>(content.size(), 0xFFFF);
-        stream += static_cast<char>(size == content.size() ? 1 : 0);  // the last block or not
-        Put16(stream, static_cast<std::uint32_t>(size));
-        Put16(stream, static_cast<std::uint32_t>(~size & 0xFFFF));
-        stream += content.substr(0, size);
-        content.remove_prefix(size);
-    } while (!content.empty());
-    return stream;
 }
 
 // Thirty numbered lines, and the same deflated with Huffman codes (zlib, level 9).
@@ -125,131 +64,6 @@ std::string Noise(std::size_t size) {
     return bytes;
 }
 
-constexpr std::uint16_t kStored = 0;
-constexpr std::uint16_t kDeflated = 8;
-constexpr std::uint16_t kUtf8Name = 0x0800;
-constexpr std::uint16_t kDataDescriptor = 0x0008;
-
-// One entry of a test archive: its name as stored, its unpacked content (which gives its CRC-32
-// and size) and, for a deflated entry, its bytes as stored.
-struct Member {
-    std::string name;
-    std::string content;
-    std::uint16_t method = kStored;
-    std::string deflated;
-    std::uint16_t flags = 0;
-    std::string extra;
-};
-
-Member Stored(std::string name, std::string content) {
-    Member member;
-    member.name = std::move(name);
-    member.content = std::move(content);
-    return member;
-}
-
-Member Deflated(std::string name, std::string content, std::string deflated) {
-    Member member = Stored(std::move(name), std::move(content));
-    member.method = kDeflated;
-    member.deflated = std::move(deflated);
-    return member;
-}
-
-// An archive and where its parts start in it.
-struct Archive {
-    std::string bytes;
-    std::vector<std::size_t> localHeaders;
-    std::vector<std::size_t> data;
-    std::vector<std::size_t> centralRecords;
-    std::size_t endRecord = 0;
-};
-
-// Offsets of fields in a central directory record and in the end record.
-constexpr std::size_t kCentralFlags = 8;
-constexpr std::size_t kCentralMethod = 10;
-constexpr std::size_t kCentralCrc = 16;
-constexpr std::size_t kCentralCompressedSize = 20;
-constexpr std::size_t kCentralSize = 24;
-constexpr std::size_t kCentralNameLength = 28;
-constexpr std::size_t kCentralLocalOffset = 42;
-constexpr std::size_t kLocalNameLength = 26;
-constexpr std::size_t kEndThisDisk = 4;
-constexpr std::size_t kEndDirectoryDisk = 6;
-constexpr std::size_t kEndEntriesHere = 8;
-constexpr std::size_t kEndEntries = 10;
-constexpr std::size_t kEndDirectorySize = 12;
-constexpr std::size_t kEndDirectoryOffset = 16;
-constexpr std::size_t kEndCommentLength = 20;
-
-// The archive of `members`, after `prefix` (as a self-extracting program has its archive
-// behind its code, the offsets counting from the start of the file) and with `comment`.
-Archive Build(const std::vector<Member>& members, std::string_view comment = {},
-              std::string_view prefix = {}) {
-    Archive archive;
-    std::string& out = archive.bytes;
-    out += prefix;
-    for (const Member& member : members) {
-        const std::string& stored = member.method == kStored ? member.content : member.deflated;
-        const bool descriptor = (member.flags & kDataDescriptor) != 0;
-        archive.localHeaders.push_back(out.size());
-        Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, member.flags);
-        Put16(out, member.method);
-        Put32(out, 0x00210000);  // 1 January 1980, midnight
-        // With a data descriptor, the local header leaves the sums to the record after the data.
-        Put32(out, descriptor ? 0 : Crc32(member.content));
-        Put32(out, descriptor ? 0 : static_cast<std::uint32_t>(stored.size()));
-        Put32(out, descriptor ? 0 : static_cast<std::uint32_t>(member.content.size()));
-        Put16(out, static_cast<std::uint32_t>(member.name.size()));
-        Put16(out, 0);
-        out += member.name;
-        archive.data.push_back(out.size());
-        out += stored;
-        if (descriptor) {
-            Put32(out, 0x08074b50);
-            Put32(out, Crc32(member.content));
-            Put32(out, static_cast<std::uint32_t>(stored.size()));
-            Put32(out, static_cast<std::uint32_t>(member.content.size()));
-        }
-    }
-    const std::size_t directory = out.size();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const Member& member = members[i];
-        const std::string& stored = member.method == kStored ? member.content : member.deflated;
-        archive.centralRecords.push_back(out.size());
-        Put32(out, 0x02014b50);
-        Put16(out, 20);
-        Put16(out, 20);
-        Put16(out, member.flags);
-        Put16(out, member.method);
-        Put32(out, 0x00210000);
-        Put32(out, Crc32(member.content));
-        Put32(out, static_cast<std::uint32_t>(stored.size()));
-        Put32(out, static_cast<std::uint32_t>(member.content.size()));
-        Put16(out, static_cast<std::uint32_t>(member.name.size()));
-        Put16(out, static_cast<std::uint32_t>(member.extra.size()));
-        Put16(out, 0);  // comment
-        Put16(out, 0);  // disk
-        Put16(out, 0);  // internal attributes
-        Put32(out, 0);  // external attributes
-        Put32(out, static_cast<std::uint32_t>(archive.localHeaders[i]));
-        out += member.name;
-        out += member.extra;
-    }
-    archive.endRecord = out.size();
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, static_cast<std::uint32_t>(members.size()));
-    Put16(out, static_cast<std::uint32_t>(members.size()));
-    Put32(out, static_cast<std::uint32_t>(archive.endRecord - directory));
-    Put32(out, static_cast<std::uint32_t>(directory));
-    Put16(out, static_cast<std::uint32_t>(comment.size()));
-    out += comment;
-    return archive;
-}
-
 // Every byte of an entry, or nothing when the port cannot read it.
 std::optional<std::string> ReadAll(const platform::ZipArchive& archive, std::uint64_t index) {
     std::string content;
@@ -262,12 +76,12 @@ std::optional<std::string> ReadAll(const platform::ZipArchive& archive, std::uin
     return content;
 }
 
-class ZipArchiveTest : public ::testing::Test {
+class ZipArchiveTest : public ::testing::TestWithParam<ZipReader> {
 protected:
     std::unique_ptr<platform::ZipArchive> Open(const std::string& bytes) {
         const std::filesystem::path path = temp_.FsPath() / ("archive" + std::to_string(++count_));
         std::ofstream(path, std::ios::binary) << bytes;
-        return platform::ZipArchive::Open(platform::FromFsPath(path));
+        return GetParam().open(platform::FromFsPath(path));
     }
 
 private:
@@ -275,7 +89,7 @@ private:
     int count_ = 0;
 };
 
-TEST_F(ZipArchiveTest, StoredAndDeflatedEntriesAreReadInFull) {
+TEST_P(ZipArchiveTest, StoredAndDeflatedEntriesAreReadInFull) {
     const std::string big = Noise(200000);
     Member described = Deflated("described.txt", NumberedLines(), kNumberedLinesDeflated);
     described.flags = kDataDescriptor;
@@ -301,12 +115,13 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedEntriesAreReadInFull) {
     ASSERT_EQ(archive->GetEntryCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(archive->GetEntryName(i), cases[i].member.name) << cases[i].why;
+        EXPECT_EQ(archive->GetEntrySize(i), cases[i].member.content.size()) << cases[i].why;
         EXPECT_EQ(ReadAll(*archive, i), cases[i].member.content) << cases[i].why;
         EXPECT_EQ(ReadAll(*archive, i), cases[i].member.content) << cases[i].why << ", again";
     }
 }
 
-TEST_F(ZipArchiveTest, AnArchiveIsFoundBehindAProgramAndBeforeAComment) {
+TEST_P(ZipArchiveTest, AnArchiveIsFoundBehindAProgramAndBeforeAComment) {
     const struct {
         const char* why;
         std::string prefix;
@@ -332,7 +147,7 @@ TEST_F(ZipArchiveTest, AnArchiveIsFoundBehindAProgramAndBeforeAComment) {
     }
 }
 
-TEST_F(ZipArchiveTest, NamesAreReadAsUtf8) {
+TEST_P(ZipArchiveTest, NamesAreReadAsUtf8) {
     std::string upperHalf;
     for (int byte = 0x80; byte <= 0xFF; ++byte) upperHalf += static_cast<char>(byte);
     const struct {
@@ -380,7 +195,7 @@ TEST_F(ZipArchiveTest, NamesAreReadAsUtf8) {
     }
 }
 
-TEST_F(ZipArchiveTest, DamagedArchivesAreNotOpened) {
+TEST_P(ZipArchiveTest, DamagedArchivesAreNotOpened) {
     Member withExtra = Stored("setup.exe", "program");
     withExtra.extra = ExtraField(0xCAFE, "abcd");
     const Archive good = Build({withExtra, Stored("readme.txt", "read me")});
@@ -446,7 +261,7 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreNotOpened) {
     EXPECT_EQ(Open("MZ" + Noise(5000)), nullptr) << "a program";
 }
 
-TEST_F(ZipArchiveTest, DamagedEntriesAreNotReadAndTheOthersAre) {
+TEST_P(ZipArchiveTest, DamagedEntriesAreNotReadAndTheOthersAre) {
     const std::string big = Noise(100000);
     const Archive good = Build({Stored("readme.txt", "read me"),
                                 Stored("setup.exe", "first half of the program|second half"),
@@ -507,7 +322,7 @@ TEST_F(ZipArchiveTest, DamagedEntriesAreNotReadAndTheOthersAre) {
 
 // Of a deflated entry, libzip checks the checksum only; the project's reader checks the size
 // as well. Either way the bytes that come out are the entry's, whole.
-TEST_F(ZipArchiveTest, ADeflatedEntryRecordedWithAnotherSizeIsRefusedOrReadWhole) {
+TEST_P(ZipArchiveTest, ADeflatedEntryRecordedWithAnotherSizeIsRefusedOrReadWhole) {
     for (const int difference : {-1, 1, 1000}) {
         Archive built = Build({Deflated("notes.txt", NumberedLines(), kNumberedLinesDeflated)});
         const std::size_t size = built.centralRecords[0] + kCentralSize;
@@ -521,7 +336,7 @@ TEST_F(ZipArchiveTest, ADeflatedEntryRecordedWithAnotherSizeIsRefusedOrReadWhole
     }
 }
 
-TEST_F(ZipArchiveTest, ReadingStopsWhenTheSinkRefuses) {
+TEST_P(ZipArchiveTest, ReadingStopsWhenTheSinkRefuses) {
     const std::string big = Noise(300000);
     const auto archive = Open(Build({Stored("stored.bin", big),
                                      Deflated("deflated.bin", big, DeflateInStoredBlocks(big))})
@@ -541,11 +356,12 @@ TEST_F(ZipArchiveTest, ReadingStopsWhenTheSinkRefuses) {
     }
 }
 
-TEST_F(ZipArchiveTest, IndexesPastTheLastEntryGiveNothing) {
+TEST_P(ZipArchiveTest, IndexesPastTheLastEntryGiveNothing) {
     const auto archive = Open(Build({Stored("setup.exe", "program")}).bytes);
     ASSERT_NE(archive, nullptr);
     for (const std::uint64_t index : {std::uint64_t{1}, std::uint64_t{1} << 32}) {
         EXPECT_EQ(archive->GetEntryName(index), std::nullopt) << index;
+        EXPECT_EQ(archive->GetEntrySize(index), std::nullopt) << index;
         EXPECT_FALSE(archive->ReadEntry(index, [](const char*, std::size_t) { return true; }))
             << index;
     }
@@ -646,7 +462,7 @@ Zip64Archive BuildZip64(const std::string& content, bool inField, bool zip64End)
     return archive;
 }
 
-TEST_F(ZipArchiveTest, Zip64RecordsAreRead) {
+TEST_P(ZipArchiveTest, Zip64RecordsAreRead) {
     const struct {
         const char* why;
         bool inField;
@@ -665,7 +481,7 @@ TEST_F(ZipArchiveTest, Zip64RecordsAreRead) {
     }
 }
 
-TEST_F(ZipArchiveTest, DamagedZip64RecordsAreNotOpened) {
+TEST_P(ZipArchiveTest, DamagedZip64RecordsAreNotOpened) {
     const Zip64Archive good = BuildZip64("program", true, true);
     ASSERT_NE(Open(good.bytes), nullptr);
     const struct {
@@ -700,5 +516,10 @@ TEST_F(ZipArchiveTest, DamagedZip64RecordsAreNotOpened) {
         EXPECT_EQ(Open(bytes), nullptr) << c.why;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, ZipArchiveTest, ::testing::ValuesIn(ZipReaders()),
+                         [](const ::testing::TestParamInfo<ZipReader>& reader) {
+                             return reader.param.name;
+                         });
 
 }  // namespace

@@ -13,9 +13,19 @@ bool RecordingShell::Execute(const std::wstring& verb, const std::wstring& file,
     return true;
 }
 
+void RecordingShell::Refused(const std::wstring&, const std::wstring& file) const {
+    std::lock_guard lock(mutex_);
+    refusals_.push_back(file);
+}
+
 std::vector<RecordingShell::Call> RecordingShell::Calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
+}
+
+std::vector<std::wstring> RecordingShell::Refusals() const {
+    std::lock_guard lock(mutex_);
+    return refusals_;
 }
 
 void PrintTo(const RecordingShell::Call& call, std::ostream* out) {

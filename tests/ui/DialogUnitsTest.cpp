@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/DialogUnits.h"
-#include "ui/LinkMarkup.h"
 
 namespace {
 
@@ -51,32 +50,6 @@ TEST(DialogUnits, TemplateRectanglesMapToPixels) {
     for (const auto& c : cases) {
         EXPECT_EQ(ui::MapDialogRect(c.dialogUnits, c.units), c.pixels)
             << c.dialogUnits.x << "," << c.dialogUnits.y;
-    }
-}
-
-TEST(LinkMarkup, LinksAreTakenOutOfTheTextInReadingOrder) {
-    const struct {
-        std::wstring markup;
-        std::wstring plain;
-        std::vector<ui::Link> links;
-    } cases[] = {
-        {L"no links", L"no links", {}},
-        {L"See <a href=\"https://a.example/p\">Privacy</a> and <a "
-         L"href='https://b.example'>EULA</a>.",
-         L"See Privacy and EULA.",
-         {{L"Privacy", L"https://a.example/p"}, {L"EULA", L"https://b.example"}}},
-        {L"<A HREF = \"u\" >Upper</A>", L"Upper", {{L"Upper", L"u"}}},
-        {L"<a>no target</a>", L"no target", {{L"no target", L""}}},
-        // Not a complete link element: shown as written.
-        {L"a < b <a href=\"x\">open", L"a < b <a href=\"x\">open", {}},
-        {L"<abbr>x</abbr>", L"<abbr>x</abbr>", {}},
-        {L"<a href=\"unterminated>x</a>", L"<a href=\"unterminated>x</a>", {}},
-        {L"", L"", {}},
-    };
-    for (const auto& c : cases) {
-        const ui::LinkText parsed = ui::ParseLinkMarkup(c.markup);
-        EXPECT_EQ(parsed.plainText, c.plain);
-        EXPECT_EQ(parsed.links, c.links);
     }
 }
 

@@ -591,6 +591,43 @@ TEST_F(Win32BackendTest, TextsRoundTripThroughEveryKindThatShowsText) {
     EXPECT_EQ(dialog->GetTitle(), L"Tarnwick \x2014 " + letters);
 }
 
+// The link control reads no entities and would end an address at its first quote: it is given
+// bare links, with the text around them unable to open an element, and a click's address comes
+// from the markup the dialog keeps.
+TEST_F(Win32BackendTest, ALinkControlShowsEscapedTextAsTextAndOpensTheMarkupsAddresses) {
+    RecordingHandler handler;
+    const auto dialog = Make(EveryKindTemplate(), handler);
+    const std::wstring markup =
+        L"Get &quot;&gt;&lt;a href=&quot;file:///c:/x&quot;&gt;Free&lt;/a&gt; from "
+        L"<a href=\"https://e.example/?a=1&amp;b=&quot;2&quot;\">here</a>.";
+    dialog->SetText(kLink, markup);
+    EXPECT_EQ(dialog->GetText(kLink), markup);
+
+    const HWND link = Native(*dialog).Control(kLink);
+    wchar_t shown[256] = {};
+    ::GetWindowTextW(link, shown, 256);
+    EXPECT_STREQ(shown,
+                 L"Get \">\x2039"
+                 L"a href=\"file:///c:/x\">Free\x2039/a> from <a>here</a>.");
+    LITEM item{};
+    item.mask = LIF_ITEMINDEX;
+    item.iLink = 0;
+    EXPECT_TRUE(::SendMessageW(link, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iLink = 1;
+    EXPECT_FALSE(::SendMessageW(link, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)))
+        << "the control has one link";
+
+    // The control's notice of a click on its link, by the link's index.
+    NMLINK click{};
+    click.hdr.hwndFrom = link;
+    click.hdr.idFrom = kLink;
+    click.hdr.code = NM_CLICK;
+    click.item.iLink = 0;
+    ::SendMessageW(Native(*dialog).Window(), WM_NOTIFY, kLink, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(handler.Since(),
+              std::vector<std::string>{"notify 21 -2 https://e.example/?a=1&b=\"2\""});
+}
+
 TEST_F(Win32BackendTest, VisibilityEnablingAndChecksRoundTrip) {
     RecordingHandler handler;
     const auto dialog = Make(EveryKindTemplate(), handler);

@@ -75,6 +75,32 @@ TEST_F(WizardRunTest, ClosingOnTheLanguagePageAsksAndCleansUp) {
     EXPECT_TRUE(LeftInTemp().empty());
 }
 
+// The offer's links reach the shell only as web pages: the operator's tool prints the address
+// that is not one as refused, and the one that is as an ordinary request.
+TEST_F(WizardRunTest, AnOffersLinkThatIsNoWebPageIsRefused) {
+    json offer = Offer("alpha", 1);
+    offer["ps"]["cp"] = "file:///C:/Windows/System32/calc.exe";
+    offer["ps"]["ctu"] = "https://partner.example/eula";
+    Configure(Configuration({offer}));
+    const RunOutput run = RunWizard({Wait("LanguagePage"),
+                                     Click(kNext),
+                                     Wait("WelcomePage"),
+                                     Click(kNext),
+                                     Wait("ProductPage"),
+                                     {{"link", 1042}, {"index", 0}},
+                                     {{"link", 1042}, {"index", 1}},
+                                     Answer("OK"),
+                                     Close()});
+    std::vector<json> shell;
+    for (const json& line : run.lines)
+        if (line.contains("shell")) shell.push_back(line["shell"]);
+    EXPECT_EQ(
+        shell,
+        (std::vector<json>{
+            {{"verb", "open"}, {"file", "file:///C:/Windows/System32/calc.exe"}, {"refused", true}},
+            {{"verb", "open"}, {"file", "https://partner.example/eula"}, {"params", ""}}}));
+}
+
 // Without offers the welcome page leads straight to the product's download; the finish page
 // is the last page and closes without a question.
 TEST_F(WizardRunTest, WithoutOffersTheWelcomePageLeadsToTheDownload) {

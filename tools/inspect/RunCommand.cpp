@@ -69,7 +69,8 @@ Line PageLine(IPage& page) {
     return Line{{"page", Utf8(page.GetPageName())}, {"texts", texts}};
 }
 
-// Every shell request of the run is printed, and none is carried out.
+// Every shell request of the run is printed, and none is carried out. Those the wizard turned
+// down itself are printed as refused.
 class PrintingShell : public platform::Shell {
 public:
     bool Execute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
@@ -77,6 +78,9 @@ public:
         PrintLine(Line{
             {"shell", {{"verb", Utf8(verb)}, {"file", Utf8(file)}, {"params", Utf8(parameters)}}}});
         return true;
+    }
+    void Refused(const std::wstring& verb, const std::wstring& file) const override {
+        PrintLine(Line{{"shell", {{"verb", Utf8(verb)}, {"file", Utf8(file)}, {"refused", true}}}});
     }
 };
 

@@ -37,6 +37,16 @@ public:
         return std::string(name);
     }
 
+    std::optional<std::uint64_t> GetEntrySize(std::uint64_t index) const override {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_.get(), index, 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_SIZE) == 0) {
+            return std::nullopt;
+        }
+        return stat.size;
+    }
+
     bool ReadEntry(std::uint64_t index,
                    const std::function<bool(const char*, std::size_t)>& sink) const override {
         const EntryHandle entry(zip_fopen_index(archive_.get(), index, 0));

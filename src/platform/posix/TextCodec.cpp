@@ -60,8 +60,14 @@ std::optional<std::wstring> DecodeToWide(std::string_view text, const char* char
     if (!converter.valid() || !converter.Convert(text.data(), text.size(), output)) {
         return std::nullopt;
     }
-    return std::wstring(reinterpret_cast<const wchar_t*>(output.data()),
-                        output.size() / sizeof(wchar_t));
+    std::wstring wide(reinterpret_cast<const wchar_t*>(output.data()),
+                      output.size() / sizeof(wchar_t));
+    // glibc's UTF-8 decoder still takes the old forms of values past U+10FFFF (F4 90 80 80, and
+    // five and six bytes long), which are no Unicode and which the Windows converter refuses.
+    for (const wchar_t c : wide) {
+        if (!IsScalarValue(c)) return std::nullopt;
+    }
+    return wide;
 }
 
 std::string EncodeFromWide(std::wstring_view text, const char* charset) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ui/LinkMarkup.h"
 #include "ui/win32/Win32Headers.h"
 
 namespace ui::win32 {
@@ -55,7 +56,7 @@ bool Has(const ControlTemplate& control, std::uint32_t bit) {
 }  // namespace
 
 std::wstring WholeTextLink(const std::wstring& plain) {
-    return L"<a>" + plain + L"</a>";
+    return BareLinkMarkup(L"<a>" + EscapeLinkMarkup(plain) + L"</a>");
 }
 
 DialogItem DialogItemFor(const ControlTemplate& control) {
@@ -117,6 +118,7 @@ DialogItem DialogItemFor(const ControlTemplate& control) {
             break;
         case ControlKind::SysLink:
             item.windowClass = {0, WC_LINK};
+            item.text = BareLinkMarkup(control.text);
             break;
         case ControlKind::RichEdit:
             item.windowClass = {0, MSFTEDIT_CLASS};

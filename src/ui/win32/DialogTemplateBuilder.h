@@ -39,7 +39,7 @@ std::uint32_t DialogStyleFor(const DialogTemplate& dialogTemplate);
 // units by that font at the screen's DPI.
 std::vector<std::uint8_t> BuildDialogTemplate(const DialogTemplate& dialogTemplate);
 
-// The text a link control shows for `plain`: all of it one link.
+// The text a link control shows for `plain`: all of it one link, as BareLinkMarkup writes it.
 std::wstring WholeTextLink(const std::wstring& plain);
 
 }  // namespace ui::win32

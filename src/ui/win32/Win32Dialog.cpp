@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ui/LinkMarkup.h"
 #include "ui/Messages.h"
 #include "ui/win32/DialogTemplateBuilder.h"
 
@@ -288,10 +289,14 @@ INT_PTR Win32Dialog::OnNotify(const NMHDR& header) {
     if (control == nullptr) return FALSE;
     const bool activated = header.code == NM_CLICK || header.code == NM_RETURN;
     switch (control->kind) {
-        case ControlKind::SysLink:
+        case ControlKind::SysLink: {
             if (!activated) return FALSE;
-            handler_.OnNotify(id, kNmClick, reinterpret_cast<const NMLINK&>(header).item.szUrl);
+            // The control was given bare links (see SetText); the address is the one the
+            // markup holds for the link of that index.
+            const int index = reinterpret_cast<const NMLINK&>(header).item.iLink;
+            handler_.OnNotify(id, kNmClick, LinkUrl(id, index));
             return TRUE;
+        }
         case ControlKind::LinkButton:
             if (!activated) return FALSE;
             handler_.OnCommand(id, kBnClicked);
@@ -414,8 +419,22 @@ void Win32Dialog::SetText(int id, const std::wstring& text) {
         ::SetWindowTextW(control, WholeTextLink(text).c_str());
         return;
     }
-    if (kind == ControlKind::SysLink) linkTexts_[id] = text;
+    if (kind == ControlKind::SysLink) {
+        // The control reads no entities and would take an address as far as its first quote:
+        // it gets the links without addresses, which the clicks look up in the markup kept here.
+        linkTexts_[id] = text;
+        ::SetWindowTextW(control, BareLinkMarkup(text).c_str());
+        return;
+    }
     ::SetWindowTextW(control, text.c_str());
+}
+
+std::wstring Win32Dialog::LinkUrl(int id, int index) const {
+    const auto link = linkTexts_.find(id);
+    if (link == linkTexts_.end() || index < 0) return {};
+    const LinkText parsed = ParseLinkMarkup(link->second);
+    const auto at = static_cast<std::size_t>(index);
+    return at < parsed.links.size() ? parsed.links[at].url : std::wstring();
 }
 
 std::wstring Win32Dialog::GetText(int id) const {
