@@ -1,7 +1,8 @@
 // Link-control markup, as the pages fill it and every backend reads it. Besides crashes and
 // sanitizer reports it checks that no text makes more links than it opens elements, that the
 // links sit where the plain text says, that escaped text reads back as itself with no link, and
-// that the bare markup the Win32 link control gets has exactly the links and no other element.
+// that the bare markup the Win32 link control gets has exactly the links, named in order, and no
+// other element.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,10 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ui::LinkText escaped = ui::ParseLinkMarkup(ui::EscapeLinkMarkup(markup));
     Check(escaped.links.empty() && escaped.plainText == markup);
 
+    // Each "<" of the bare markup opens the next link, named by its index, or closes it.
     const std::wstring bare = ui::BareLinkMarkup(markup);
     std::size_t elements = 0;
     for (std::size_t at = bare.find(L'<'); at != std::wstring::npos; at = bare.find(L'<', at + 1)) {
-        Check(bare.compare(at, 3, L"<a>") == 0 || bare.compare(at, 4, L"</a>") == 0);
+        const std::wstring tag = elements % 2 == 0
+                                     ? L"<a id=\"" + std::to_wstring(elements / 2) + L"\">"
+                                     : std::wstring(L"</a>");
+        Check(bare.compare(at, tag.size(), tag) == 0);
         ++elements;
     }
     Check(elements == 2 * parsed.links.size());

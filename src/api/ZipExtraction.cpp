@@ -60,11 +60,11 @@ std::optional<std::vector<Entry>> CheckedEntries(const platform::ZipArchive& arc
         for (const std::wstring& step : path->steps) entry.folder = JoinPath(entry.folder, step);
         entries.push_back(std::move(entry));
     }
-    std::uint64_t free = 0;
+    std::uint64_t freeBytes = 0;
     std::uint32_t error = 0;
-    if (!platform::GetSystem()->GetDiskFreeSpaceEx(platform::VolumeRootOf(destination), free,
+    if (!platform::GetSystem()->GetDiskFreeSpaceEx(platform::VolumeRootOf(destination), freeBytes,
                                                    error) ||
-        total > free) {
+        total > freeBytes) {
         return std::nullopt;
     }
     return entries;

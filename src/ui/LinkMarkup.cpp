@@ -62,35 +62,48 @@ struct OpeningTag {
     std::size_t end = 0;  // just behind '>'
 };
 
-// `<a>` or `<a href="...">` starting at `at`; nothing when the tag is not complete.
+// `<a>`, or `<a` with an href and an id attribute in either order, each at most once,
+// starting at `at`; nothing when the tag is not complete.
 std::optional<OpeningTag> ReadOpeningTag(const std::wstring& text, std::size_t at) {
     if (!StartsWithNoCase(text, at, L"<a")) return std::nullopt;
     std::size_t position = at + 2;
     OpeningTag tag;
-    if (position < text.size() && text[position] == L'>') {
-        tag.end = position + 1;
-        return tag;
+    bool href = false;
+    bool id = false;
+    for (;;) {
+        if (position >= text.size()) return std::nullopt;
+        if (text[position] == L'>') {
+            tag.end = position + 1;
+            return tag;
+        }
+        // Spaces before each attribute, and before the end of the tag.
+        if (!std::iswspace(text[position])) return std::nullopt;
+        SkipSpaces(text, position);
+        if (position < text.size() && text[position] == L'>') continue;
+        bool* seen = nullptr;
+        if (StartsWithNoCase(text, position, L"href")) {
+            seen = &href;
+            position += 4;
+        } else if (StartsWithNoCase(text, position, L"id")) {
+            seen = &id;
+            position += 2;
+        }
+        if (seen == nullptr || *seen) return std::nullopt;
+        *seen = true;
+        SkipSpaces(text, position);
+        if (position >= text.size() || text[position] != L'=') return std::nullopt;
+        ++position;
+        SkipSpaces(text, position);
+        if (position >= text.size() || (text[position] != L'"' && text[position] != L'\'')) {
+            return std::nullopt;
+        }
+        const wchar_t quote = text[position++];
+        const std::size_t close = text.find(quote, position);
+        if (close == std::wstring::npos) return std::nullopt;
+        if (seen == &href)
+            tag.url = Decode(std::wstring_view(text).substr(position, close - position));
+        position = close + 1;
     }
-    if (position >= text.size() || !std::iswspace(text[position])) return std::nullopt;
-    SkipSpaces(text, position);
-    if (!StartsWithNoCase(text, position, L"href")) return std::nullopt;
-    position += 4;
-    SkipSpaces(text, position);
-    if (position >= text.size() || text[position] != L'=') return std::nullopt;
-    ++position;
-    SkipSpaces(text, position);
-    if (position >= text.size() || (text[position] != L'"' && text[position] != L'\'')) {
-        return std::nullopt;
-    }
-    const wchar_t quote = text[position++];
-    const std::size_t close = text.find(quote, position);
-    if (close == std::wstring::npos) return std::nullopt;
-    tag.url = Decode(std::wstring_view(text).substr(position, close - position));
-    position = close + 1;
-    SkipSpaces(text, position);
-    if (position >= text.size() || text[position] != L'>') return std::nullopt;
-    tag.end = position + 1;
-    return tag;
 }
 
 // Where the closing tag of a link whose text starts at `from` is; npos when there is none.
@@ -174,7 +187,8 @@ std::wstring BareLinkMarkup(const std::wstring& markup) {
         const std::size_t start = parsed.linkStarts[i];
         const std::size_t length = parsed.links[i].text.size();
         bare += Inert(plain.substr(done, start - done));
-        bare += L"<a>" + Inert(plain.substr(start, length)) + L"</a>";
+        bare += L"<a id=\"" + std::to_wstring(i) + L"\">" + Inert(plain.substr(start, length)) +
+                L"</a>";
         done = start + length;
     }
     bare += Inert(plain.substr(done));

@@ -23,8 +23,9 @@ struct LinkText {
 };
 
 // Reads `<a href="URL">text</a>` and `<a>text</a>` the way the platform's link control does:
-// the href in double or single quotes, tag and attribute names in any case; anything that is
-// not a complete link element is text as written. The entities &amp; &lt; &gt; &quot; and
+// the href (and an id, which names the link for the control alone) in double or single
+// quotes, tag and attribute names in any case; anything that is not a complete link element is
+// text as written. The entities &amp; &lt; &gt; &quot; and
 // &apos; stand for their characters in text and addresses alike (see EscapeLinkMarkup); any
 // other "&" is a character.
 LinkText ParseLinkMarkup(const std::wstring& markup);
@@ -35,9 +36,10 @@ LinkText ParseLinkMarkup(const std::wstring& markup);
 std::wstring EscapeLinkMarkup(const std::wstring& text);
 
 // The same links and texts for a link control that reads no entities and is not given the
-// addresses (the caller looks them up by link index in ParseLinkMarkup's result): each link as
-// a bare "<a>" element, the text around and inside them as it reads, with every "<" of it shown
-// as "‹" so that no text can form an element of its own.
+// addresses: each link as an element that carries only its index among the links as its id
+// (`<a id="0">`, `<a id="1">`...), by which the caller looks its address up in ParseLinkMarkup's
+// result; the text around and inside the links as it reads, with every "<" of it shown as "‹"
+// so that no text can form an element of its own.
 std::wstring BareLinkMarkup(const std::wstring& markup);
 
 }  // namespace ui

@@ -20,6 +20,12 @@ TEST(LinkMarkup, LinksAreTakenOutOfTheTextInReadingOrder) {
          {{L"Privacy", L"https://a.example/p"}, {L"EULA", L"https://b.example"}}},
         {L"<A HREF = \"u\" >Upper</A>", L"Upper", {{L"Upper", L"u"}}},
         {L"<a>no target</a>", L"no target", {{L"no target", L""}}},
+        {L"<a id=\"x\" href=\"u\">named</a> <a  id='y' >bare</a>",
+         L"named bare",
+         {{L"named", L"u"}, {L"bare", L""}}},
+        {L"<a href=\"u\" href=\"v\">twice</a> <a name=\"n\">other</a>",
+         L"<a href=\"u\" href=\"v\">twice</a> <a name=\"n\">other</a>",
+         {}},
         // Not a complete link element: shown as written.
         {L"a < b <a href=\"x\">open", L"a < b <a href=\"x\">open", {}},
         {L"<abbr>x</abbr>", L"<abbr>x</abbr>", {}},
@@ -64,18 +70,18 @@ TEST(LinkMarkup, EscapedTextReadsAsItselfAndMakesNoLink) {
     }
 }
 
-// A link control that reads no entities gets bare links and a text that cannot open an
-// element: the same links, in the same places, as the markup has.
+// A link control that reads no entities gets bare links, each named by its index, and a text
+// that cannot open an element: the same links, in the same places, as the markup has.
 TEST(LinkMarkup, BareMarkupKeepsTheLinksAndLeavesNoElementInTheText) {
     const struct {
         std::wstring markup;
         std::wstring bare;
     } cases[] = {
         {L"See <a href=\"https://a.example/\">the first</a> or <a>the second</a>.",
-         L"See <a>the first</a> or <a>the second</a>."},
+         L"See <a id=\"0\">the first</a> or <a id=\"1\">the second</a>."},
         {L"&lt;a href=\"file:///c:/x\"&gt;x&lt;/a&gt; <a href=\"u\">a &lt;/a&gt; b</a>",
          L"\x2039"
-         L"a href=\"file:///c:/x\">x\x2039/a> <a>a \x2039/a> b</a>"},
+         L"a href=\"file:///c:/x\">x\x2039/a> <a id=\"0\">a \x2039/a> b</a>"},
         {L"a < b", L"a \x2039 b"},
         {L"no links", L"no links"},
         {L"", L""},

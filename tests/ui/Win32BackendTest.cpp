@@ -437,7 +437,7 @@ TEST(DialogTemplateBuilderTest, EachKindBecomesItsSystemClassAndStyle) {
         {{14, ControlKind::SysLink, {14, 128, 316, 18}, ui::kStyleNone, kLinkMarkup},
          link,
          v,
-         kLinkMarkup},
+         L"See <a id=\"0\">the first</a> or <a id=\"1\">the second</a>."},
         {{15,
           ControlKind::RichEdit,
           {14, 148, 316, 44},
@@ -450,7 +450,7 @@ TEST(DialogTemplateBuilderTest, EachKindBecomesItsSystemClassAndStyle) {
         {{16, ControlKind::LinkButton, {14, 196, 72, 9}, ui::kStyleTabStop, L"Privacy Policy"},
          link,
          v | WS_TABSTOP,
-         L"<a>Privacy Policy</a>"},
+         L"<a id=\"0\">Privacy Policy</a>"},
         {{17, ControlKind::ImageStatic, {9, 7, 16, 16}, ui::kStyleNone, L"ignored"},
          staticClass,
          v | SS_LEFT | SS_NOPREFIX,
@@ -585,7 +585,7 @@ TEST_F(Win32BackendTest, TextsRoundTripThroughEveryKindThatShowsText) {
     }
     wchar_t shown[64] = {};
     ::GetWindowTextW(Native(*dialog).Control(kLinkButton), shown, 64);
-    EXPECT_STREQ(shown, L"<a>Terms of Use</a>") << "the whole text is the link";
+    EXPECT_STREQ(shown, L"<a id=\"0\">Terms of Use</a>") << "the whole text is the link";
 
     dialog->SetTitle(L"Tarnwick \x2014 " + letters);
     EXPECT_EQ(dialog->GetTitle(), L"Tarnwick \x2014 " + letters);
@@ -608,21 +608,22 @@ TEST_F(Win32BackendTest, ALinkControlShowsEscapedTextAsTextAndOpensTheMarkupsAdd
     ::GetWindowTextW(link, shown, 256);
     EXPECT_STREQ(shown,
                  L"Get \">\x2039"
-                 L"a href=\"file:///c:/x\">Free\x2039/a> from <a>here</a>.");
+                 L"a href=\"file:///c:/x\">Free\x2039/a> from <a id=\"0\">here</a>.");
     LITEM item{};
-    item.mask = LIF_ITEMINDEX;
+    item.mask = LIF_ITEMINDEX | LIF_ITEMID;
     item.iLink = 0;
     EXPECT_TRUE(::SendMessageW(link, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_STREQ(item.szID, L"0");
     item.iLink = 1;
     EXPECT_FALSE(::SendMessageW(link, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)))
         << "the control has one link";
 
-    // The control's notice of a click on its link, by the link's index.
+    // The control's notice of a click on its link, which names the link by its id.
     NMLINK click{};
     click.hdr.hwndFrom = link;
     click.hdr.idFrom = kLink;
     click.hdr.code = NM_CLICK;
-    click.item.iLink = 0;
+    click.item.szID[0] = L'0';
     ::SendMessageW(Native(*dialog).Window(), WM_NOTIFY, kLink, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(handler.Since(),
               std::vector<std::string>{"notify 21 -2 https://e.example/?a=1&b=\"2\""});

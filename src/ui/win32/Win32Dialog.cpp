@@ -17,6 +17,9 @@ static_assert(kBnClicked == BN_CLICKED && kCbnSelChange == CBN_SELCHANGE &&
 
 namespace {
 
+// A link's id as BareLinkMarkup writes it: its index, in at most this many digits.
+constexpr std::size_t kLinkIdDigits = 9;
+
 // How many of this thread's windows a Win32Dialog is destroying now. Their messages reach no
 // handler meanwhile: the handler may already be on its way out with the window.
 thread_local int destroying = 0;
@@ -291,10 +294,11 @@ INT_PTR Win32Dialog::OnNotify(const NMHDR& header) {
     switch (control->kind) {
         case ControlKind::SysLink: {
             if (!activated) return FALSE;
-            // The control was given bare links (see SetText); the address is the one the
-            // markup holds for the link of that index.
-            const int index = reinterpret_cast<const NMLINK&>(header).item.iLink;
-            handler_.OnNotify(id, kNmClick, LinkUrl(id, index));
+            // The control was given bare links whose ids are their indexes (see SetText); the
+            // address is the one the markup holds for that link. The id, not the control's own
+            // link index: not every implementation counts only the links there.
+            handler_.OnNotify(id, kNmClick,
+                              LinkUrl(id, reinterpret_cast<const NMLINK&>(header).item.szID));
             return TRUE;
         }
         case ControlKind::LinkButton:
@@ -429,12 +433,16 @@ void Win32Dialog::SetText(int id, const std::wstring& text) {
     ::SetWindowTextW(control, text.c_str());
 }
 
-std::wstring Win32Dialog::LinkUrl(int id, int index) const {
+std::wstring Win32Dialog::LinkUrl(int id, const std::wstring& linkId) const {
     const auto link = linkTexts_.find(id);
-    if (link == linkTexts_.end() || index < 0) return {};
+    if (link == linkTexts_.end() || linkId.empty() || linkId.size() > kLinkIdDigits) return {};
+    std::size_t index = 0;
+    for (const wchar_t digit : linkId) {
+        if (digit < L'0' || digit > L'9') return {};
+        index = index * 10 + static_cast<std::size_t>(digit - L'0');
+    }
     const LinkText parsed = ParseLinkMarkup(link->second);
-    const auto at = static_cast<std::size_t>(index);
-    return at < parsed.links.size() ? parsed.links[at].url : std::wstring();
+    return index < parsed.links.size() ? parsed.links[index].url : std::wstring();
 }
 
 std::wstring Win32Dialog::GetText(int id) const {

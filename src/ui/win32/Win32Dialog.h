@@ -126,8 +126,9 @@ private:
     INT_PTR OnInitDialog();
     INT_PTR OnCommand(WPARAM wParam, LPARAM lParam);
     INT_PTR OnNotify(const NMHDR& header);
-    // The address of the link `index` of the link control `id`; empty when it has none.
-    std::wstring LinkUrl(int id, int index) const;
+    // The address of the link whose id (see BareLinkMarkup) is `linkId` in the link control
+    // `id`; empty when it has none.
+    std::wstring LinkUrl(int id, const std::wstring& linkId) const;
     INT_PTR OnControlColour(UINT message, HDC dc, HWND control);
     void PaintImage(HWND control, int id, HDC dc);
     // The control `id` when the template has it and it is of `kind`.
