@@ -35,10 +35,11 @@ class Files {
 public:
     virtual ~Files() = default;
 
-    // CreateFileW for writing, replacing a file of that name. Null when the file cannot be
-    // made: a missing folder, a folder of that name, a name the platform refuses. Every leg
-    // refuses what Windows refuses in a name (<>:"|?* and control characters), so a download
-    // ends the same way everywhere.
+    // CreateFileW with CREATE_NEW for writing: a new file, never one reached through a link.
+    // Null when the file cannot be made: anything of that name there already, a link too
+    // (IsAlreadyExists tells by the code), a missing folder, a name the platform refuses. Every
+    // leg refuses what Windows refuses in a name (<>:"|?* and control characters), so a
+    // download ends the same way everywhere.
     virtual std::unique_ptr<WritableFile> CreateFile(const std::wstring& path) const = 0;
     // Opens the file for reading and takes its size (GetFileSizeEx).
     virtual bool GetFileSize(const std::wstring& path, std::uint64_t& size) const = 0;
@@ -53,7 +54,7 @@ public:
     virtual bool CreateDirectory(const std::wstring& path) const = 0;
     // MoveFileExW with MOVEFILE_REPLACE_EXISTING, within one folder.
     virtual bool MoveFile(const std::wstring& from, const std::wstring& to) const = 0;
-    // DeleteFileW.
+    // DeleteFileW: a file, or a link as it is; never what a link points to.
     virtual bool DeleteFile(const std::wstring& path) const = 0;
     // The entries of a folder other than "." and "..", in no particular order; nothing when
     // the folder cannot be read (it does not exist, or is no folder).

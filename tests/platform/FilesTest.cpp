@@ -2,16 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/FilePath.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "support/Links.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -101,6 +104,47 @@ TEST_F(FilesTest, CreateDirectoryTellsANameAlreadyTakenFromOtherFailures) {
                             std::filesystem::directory_iterator()),
               2)
         << "no folder of a refused name";
+}
+
+// A file is only ever made new: whatever has its name already stays as it was, and nothing is
+// made or written where a link of that name points.
+TEST_F(FilesTest, CreateFileMakesOnlyNewFiles) {
+    const std::filesystem::path outside = folder_.FsPath() / "outside";
+    std::filesystem::create_directory(outside);
+    std::ofstream(outside / "thesis.docx") << "the user's";
+    std::filesystem::create_directory(folder_.FsPath() / "folder");
+    Write(L"file", "previous");
+    const struct {
+        const char* what;
+        std::wstring name;
+        // Where a link of that name points; none: no link.
+        std::optional<std::filesystem::path> linkTarget;
+    } cases[] = {
+        {"a file", L"file", std::nullopt},
+        {"a folder", L"folder", std::nullopt},
+        {"a link to a file", L"to-file", outside / "thesis.docx"},
+        {"a link to nothing", L"to-nothing", outside / "made-through-the-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linkTarget &&
+            !testing_support::MakeFileLink(*c.linkTarget, folder_.FsPath() / c.name)) {
+            std::cout << "this system makes no links here: not tried with " << c.what << "\n";
+            continue;
+        }
+        EXPECT_EQ(files_->CreateFile(PathOf(c.name)), nullptr);
+        EXPECT_TRUE(files_->IsAlreadyExists(files_->GetLastError()));
+    }
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"file"), 16), std::optional<std::string>("previous"));
+    EXPECT_EQ(files_->ReadFileStart(platform::FromFsPath(outside / "thesis.docx"), 16),
+              std::optional<std::string>("the user's"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "made-through-the-link"));
+
+    std::unique_ptr<platform::WritableFile> file = files_->CreateFile(PathOf(L"new.exe"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Write("program", 7));
+    ASSERT_TRUE(file->Close());
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"new.exe"), 16), std::optional<std::string>("program"));
 }
 
 }  // namespace

@@ -83,8 +83,10 @@ std::unique_ptr<WritableFile> PosixFiles::CreateFile(const std::wstring& path) c
         Fail(EINVAL);
         return nullptr;
     }
-    const int descriptor =
-        ::open(EncodeUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_EXCL fails on any name that is there, a link too, dangling or not; O_NOFOLLOW says the
+    // same once more for the last part of the path.
+    const int descriptor = ::open(EncodeUtf8(path).c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         FailWithErrno();
         return nullptr;

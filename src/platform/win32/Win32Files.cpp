@@ -54,8 +54,11 @@ private:
 }  // namespace
 
 std::unique_ptr<WritableFile> Win32Files::CreateFile(const std::wstring& path) const {
-    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // CREATE_NEW fails on any name that is there. FILE_FLAG_OPEN_REPARSE_POINT makes a link of
+    // that name count as there even when it leads nowhere, which would otherwise have the
+    // file created where it points.
+    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         // The closer leaves the invalid value alone.
         return nullptr;
