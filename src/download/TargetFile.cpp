@@ -26,11 +26,18 @@ bool IsHighSurrogate(wchar_t unit) {
 TargetFile::TargetFile(std::shared_ptr<const platform::Files> files, std::wstring targetPath)
     : files_(std::move(files)), targetPath_(std::move(targetPath)) {
     partialPath_ = PartialPathOf(targetPath_);
+    // Whatever has the partial name already (what a cut-off run left, or a link put there to
+    // have the download written elsewhere) is removed as it is, and the file made new: nothing
+    // is ever written through a link.
+    const bool removed = files_->DeleteFile(partialPath_);
+    const std::uint32_t removeError = removed ? 0 : files_->GetLastError();
     file_ = files_->CreateFile(partialPath_);
     if (file_) {
         created_ = HasName(targetPath_);
     } else {
         openError_ = files_->GetLastError();
+        // A name that is still taken because it could not be removed fails for that reason.
+        if (!removed && files_->IsAlreadyExists(openError_)) openError_ = removeError;
         openErrorMessage_ = files_->FormatMessage(openError_);
     }
 }

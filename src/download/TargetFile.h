@@ -14,7 +14,9 @@
 // exactly as long as the target's and fits wherever the target fits. They take the target's
 // own name only once the transfer has verified them: a download that fails or is cut off never
 // leaves a file that looks complete, and a file that was there before stays until a complete
-// one replaces it. A partial file is removed when the object goes.
+// one replaces it. A partial file is removed when the object goes. Neither name is written
+// through a link: the partial file is always made new, and the rename replaces a link of the
+// target's name as it is.
 class TargetFile {
 public:
     // Opens the partial file at once; whether that worked is checked later, by CheckOpen.

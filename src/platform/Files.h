@@ -30,15 +30,31 @@ struct FolderEntry {
     bool isLink = false;
 };
 
+// An item DeleteTree could not delete, with the system's error code of the call that failed.
+struct TreeDeletionFailure {
+    std::wstring path;
+    std::uint32_t error = 0;
+};
+
+// What DeleteTree left.
+struct TreeDeletion {
+    // The items inside the folder that could not be deleted, each listed before the folder that
+    // holds it.
+    std::vector<TreeDeletionFailure> failures;
+    // Whether the folder itself is gone (or goes once the last one who has it open closes it).
+    bool removed = false;
+};
+
 // The file calls a download makes, with the system's error codes.
 class Files {
 public:
     virtual ~Files() = default;
 
-    // CreateFileW for writing, replacing a file of that name. Null when the file cannot be
-    // made: a missing folder, a folder of that name, a name the platform refuses. Every leg
-    // refuses what Windows refuses in a name (<>:"|?* and control characters), so a download
-    // ends the same way everywhere.
+    // CreateFileW with CREATE_NEW for writing: a new file, never one reached through a link.
+    // Null when the file cannot be made: anything of that name there already, a link too
+    // (IsAlreadyExists tells by the code), a missing folder, a name the platform refuses. Every
+    // leg refuses what Windows refuses in a name (<>:"|?* and control characters), so a
+    // download ends the same way everywhere.
     virtual std::unique_ptr<WritableFile> CreateFile(const std::wstring& path) const = 0;
     // Opens the file for reading and takes its size (GetFileSizeEx).
     virtual bool GetFileSize(const std::wstring& path, std::uint64_t& size) const = 0;
@@ -53,13 +69,20 @@ public:
     virtual bool CreateDirectory(const std::wstring& path) const = 0;
     // MoveFileExW with MOVEFILE_REPLACE_EXISTING, within one folder.
     virtual bool MoveFile(const std::wstring& from, const std::wstring& to) const = 0;
-    // DeleteFileW.
+    // DeleteFileW: a file, or a link as it is; never what a link points to.
     virtual bool DeleteFile(const std::wstring& path) const = 0;
     // The entries of a folder other than "." and "..", in no particular order; nothing when
     // the folder cannot be read (it does not exist, or is no folder).
     virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& path) const = 0;
     // RemoveDirectoryW: an empty folder, or a link to a folder.
     virtual bool RemoveDirectory(const std::wstring& path) const = 0;
+    // Deletes the folder `path` with everything in it. Each item is opened as it is, a link
+    // never followed, and judged by what was opened; a folder is listed and emptied through
+    // what was opened, not by its path again. So a link (a symbolic link, a junction, any
+    // reparse point) is removed as a link and nothing outside the folder is reached through
+    // one, also when one takes an item's place while the deletion runs. Nothing is done, and
+    // nothing returned, when `path` is no folder: missing, a file, or a link itself.
+    virtual std::optional<TreeDeletion> DeleteTree(const std::wstring& path) const = 0;
     // MoveFileExW(path, null, MOVEFILE_DELAY_UNTIL_REBOOT): the item goes when the system
     // restarts. False where the platform has no such thing.
     virtual bool ScheduleDeleteAtRestart(const std::wstring& path) const = 0;

@@ -63,9 +63,12 @@ public:
     // The temporary directory, or nothing when the platform has none.
     virtual std::optional<std::wstring> GetTempPath() const = 0;
 
-    // Creates a new directory with a unique name in `directory`, whose name starts with
-    // `prefix`, private to the current user; returns its path, or nothing when none could be
-    // made. The name is chosen and claimed in one step, so nobody can take it in between.
+    // Creates a new directory in `directory` whose name starts with `prefix` and goes on with
+    // characters from the system's random generator, so nobody can guess it. Its access rules
+    // are its own, not inherited from `directory`: on Windows the system and the
+    // administrators, and the current user when the process is not elevated; on Linux the
+    // current user alone. Returns its path, or nothing when none could be made. The name is
+    // claimed with the folder's creation, so nobody can take it in between.
     virtual std::optional<std::wstring> CreateUniqueFolder(const std::wstring& directory,
                                                            const std::wstring& prefix) const = 0;
 

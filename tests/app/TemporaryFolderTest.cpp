@@ -1,17 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/TemporaryFolder.h"
 #include "platform/FilePath.h"
 #include "platform/Services.h"
+#include "support/Links.h"
 #include "support/ScopedServices.h"
 #include "support/TempFolder.h"
+
+#ifdef _WIN32
+#include "platform/win32/Win32Files.h"
+using PlatformFiles = platform::win32::Win32Files;
+#else
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/posix/PosixFiles.h"
+using PlatformFiles = platform::posix::PosixFiles;
+#endif
 
 namespace {
 
@@ -26,6 +43,8 @@ void WriteFile(const fs::path& path) {
 class TemporaryFolderTest : public ::testing::Test {
 protected:
     fs::path Run() const { return scratch.FsPath() / "ISV1A2B.tmp"; }
+    // A folder of the user's that has nothing to do with the run.
+    fs::path Outside() const { return scratch.FsPath() / "user-documents"; }
 
     testing_support::TempFolder scratch;
 };
@@ -40,8 +59,8 @@ TEST_F(TemporaryFolderTest, EverythingInTheFolderGoesWithIt) {
     EXPECT_TRUE(fs::exists(scratch.FsPath())) << "only the run's folder";
 }
 
-// An empty folder goes as well: left behind, every run would use up one more of the unique names
-// the system hands out for the next run's folder.
+// An empty folder goes as well: left behind, every run would leave one more folder in the
+// temporary directory.
 TEST_F(TemporaryFolderTest, AnEmptyFolderGoesAndAMissingOneIsNoError) {
     fs::create_directories(Run());
     DeleteTemporaryFolder(platform::FromFsPath(Run()));
@@ -51,109 +70,152 @@ TEST_F(TemporaryFolderTest, AnEmptyFolderGoesAndAMissingOneIsNoError) {
     EXPECT_TRUE(fs::is_directory(scratch.FsPath()));
 }
 
-#ifndef _WIN32
-// A link in the run's folder goes; what it points to stays, however deep.
+// A link in the run's folder goes; what it points to stays, however deep the link sits.
 TEST_F(TemporaryFolderTest, LinksAreRemovedWithoutFollowingThem) {
-    const fs::path outside = scratch.FsPath() / "user-documents";
-    WriteFile(outside / "thesis.docx");
-    WriteFile(Run() / "setup.exe");
-    fs::create_directory_symlink(outside, Run() / "linked-folder");
-    fs::create_symlink(outside / "thesis.docx", Run() / "linked-file");
+    const struct {
+        const char* what;
+        fs::path link;
+        bool toFolder;
+        fs::path target;
+    } cases[] = {
+        {"a link to a folder", "linked-folder", true, "user-documents"},
+        {"a link to a folder, inside a folder", fs::path("offer") / "unpacked", true,
+         "user-documents"},
+        {"a link to a file", "linked-file", false, fs::path("user-documents") / "thesis.docx"},
+        {"a link to nothing", "dangling", false, fs::path("user-documents") / "missing.docx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Outside() / "thesis.docx");
+        WriteFile(Outside() / "chapters" / "one.docx");
+        WriteFile(Run() / "setup.exe");
+        fs::create_directories((Run() / c.link).parent_path());
+        const fs::path target = scratch.FsPath() / c.target;
+        const bool made = c.toFolder ? testing_support::MakeFolderLink(target, Run() / c.link)
+                                     : testing_support::MakeFileLink(target, Run() / c.link);
+        if (!made) GTEST_SKIP() << "this system makes no links here: " << c.what;
+        ASSERT_TRUE(testing_support::IsLink(Run() / c.link));
+
+        DeleteTemporaryFolder(platform::FromFsPath(Run()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Run())));
+        EXPECT_TRUE(fs::exists(Outside() / "thesis.docx"));
+        EXPECT_TRUE(fs::exists(Outside() / "chapters" / "one.docx"));
+        EXPECT_FALSE(fs::exists(Outside() / "missing.docx")) << "nothing made where it pointed";
+    }
+}
+
+// What has the folder's own name but is a link is not the run's folder: it stays, and so does
+// everything it points to.
+TEST_F(TemporaryFolderTest, ALinkInTheFoldersPlaceIsLeftAlone) {
+    WriteFile(Outside() / "thesis.docx");
+    if (!testing_support::MakeFolderLink(Outside(), Run())) {
+        GTEST_SKIP() << "this system makes no links here";
+    }
     DeleteTemporaryFolder(platform::FromFsPath(Run()));
-    EXPECT_FALSE(fs::exists(Run()));
-    EXPECT_TRUE(fs::exists(outside / "thesis.docx"));
+    EXPECT_TRUE(testing_support::IsLink(Run()));
+    EXPECT_TRUE(fs::exists(Outside() / "thesis.docx"));
+}
+
+#ifndef _WIN32
+// Another process swaps a folder of the run for a link to elsewhere and back, over and over,
+// while the clean-up runs. Whenever the clean-up meets the link, it removes the link: never
+// anything behind it, however the swaps fall between its steps. Many files beside the folder
+// keep the clean-up busy between listing the run's folder and reaching the swapped one.
+TEST_F(TemporaryFolderTest, ALinkSwappedInWhileTheCleanUpRunsIsNotFollowed) {
+    constexpr int kRounds = 60;
+    constexpr int kFilesBeside = 200;
+    constexpr int kFilesOutside = 8;
+    constexpr std::chrono::microseconds kDwell{150};
+    const fs::path aside = scratch.FsPath() / "aside";
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kFilesOutside; ++i) {
+            WriteFile(Outside() / ("doc" + std::to_string(i)));
+            WriteFile(Run() / "offer" / ("doc" + std::to_string(i)));
+        }
+        for (int i = 0; i < kFilesBeside; ++i) WriteFile(Run() / ("file" + std::to_string(i)));
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            const std::string folder = (Run() / "offer").string();
+            while (!stop.load()) {
+                if (std::rename(folder.c_str(), aside.c_str()) != 0) break;
+                if (::symlink(Outside().c_str(), folder.c_str()) == 0) {
+                    std::this_thread::sleep_for(kDwell);
+                    ::unlink(folder.c_str());
+                }
+                if (std::rename(aside.c_str(), folder.c_str()) != 0) break;
+                std::this_thread::sleep_for(kDwell);
+            }
+        });
+        DeleteTemporaryFolder(platform::FromFsPath(Run()));
+        stop = true;
+        swapper.join();
+        for (int i = 0; i < kFilesOutside; ++i) {
+            ASSERT_TRUE(fs::exists(Outside() / ("doc" + std::to_string(i))))
+                << "round " << round << ": a file behind the link was deleted";
+        }
+        std::error_code ignored;
+        fs::remove_all(Run(), ignored);
+        fs::remove_all(aside, ignored);
+    }
 }
 #endif
 
-// The real file calls, with deletions of some names failing as a file in use fails.
-class InUseFiles : public platform::Files {
+// The platform's file calls, with a tree deletion that ends as the test says; restart
+// requests are recorded.
+class ScriptedTreeFiles : public PlatformFiles {
 public:
-    explicit InUseFiles(std::vector<std::wstring> inUse) : inUse_(std::move(inUse)) {}
+    static constexpr std::uint32_t kInUse = 0x7001;
+    static constexpr std::uint32_t kOther = 0x7002;
 
-    std::unique_ptr<platform::WritableFile> CreateFile(const std::wstring& path) const override {
-        return real_->CreateFile(path);
-    }
-    bool GetFileSize(const std::wstring& path, std::uint64_t& size) const override {
-        return real_->GetFileSize(path, size);
-    }
-    std::optional<std::string> ReadFileStart(const std::wstring& path,
-                                             std::size_t count) const override {
-        return real_->ReadFileStart(path, count);
-    }
-    bool CreateDirectory(const std::wstring& path) const override {
-        return real_->CreateDirectory(path);
-    }
-    bool MoveFile(const std::wstring& from, const std::wstring& to) const override {
-        return real_->MoveFile(from, to);
-    }
-    bool DeleteFile(const std::wstring& path) const override {
-        return !InUse(path) && real_->DeleteFile(path);
-    }
-    std::optional<std::vector<platform::FolderEntry>> ListFolder(
-        const std::wstring& path) const override {
-        return real_->ListFolder(path);
-    }
-    bool RemoveDirectory(const std::wstring& path) const override {
-        return !InUse(path) && real_->RemoveDirectory(path);
+    explicit ScriptedTreeFiles(std::optional<platform::TreeDeletion> result)
+        : result_(std::move(result)) {}
+
+    std::optional<platform::TreeDeletion> DeleteTree(const std::wstring&) const override {
+        return result_;
     }
     bool ScheduleDeleteAtRestart(const std::wstring& path) const override {
         scheduled.push_back(path);
         return true;
     }
     bool IsDeniedOrInUse(std::uint32_t error) const override { return error == kInUse; }
-    bool IsAlreadyExists(std::uint32_t error) const override {
-        return real_->IsAlreadyExists(error);
-    }
-    std::uint32_t GetLastError() const override {
-        return lastInUse_ ? kInUse : real_->GetLastError();
-    }
-    std::wstring FormatMessage(std::uint32_t error) const override {
-        return real_->FormatMessage(error);
-    }
 
     mutable std::vector<std::wstring> scheduled;
 
 private:
-    static constexpr std::uint32_t kInUse = 32;
-    bool InUse(const std::wstring& path) const {
-        lastInUse_ = false;
-        for (const std::wstring& name : inUse_) {
-            if (path.size() >= name.size() &&
-                path.compare(path.size() - name.size(), name.size(), name) == 0) {
-                lastInUse_ = true;
-            }
-        }
-        return lastInUse_;
-    }
-
-    std::shared_ptr<const platform::Files> real_ = platform::GetFiles();
-    std::vector<std::wstring> inUse_;
-    mutable bool lastInUse_ = false;
+    std::optional<platform::TreeDeletion> result_;
 };
 
-TEST_F(TemporaryFolderTest, WhatIsInUseIsLeftToTheNextRestart) {
-    WriteFile(Run() / "running.exe");
-    WriteFile(Run() / "done.exe");
-    WriteFile(Run() / "sub" / "locked.dll");
-    WriteFile(Run() / "sub" / "free.dll");
-    const auto files =
-        std::make_shared<InUseFiles>(std::vector<std::wstring>{L"running.exe", L"locked.dll"});
-    {
+// What could not go because access was denied or it was in use is left to the next restart, in
+// the order the deletion met it (each item before its folder), and the run's folder last when it
+// could not be removed, whatever made its removal fail. Anything else that failed is not.
+TEST(TemporaryFolderRestartTest, WhatIsInUseIsLeftToTheNextRestart) {
+    using Files = ScriptedTreeFiles;
+    const std::wstring run = L"run";
+    const struct {
+        const char* what;
+        std::optional<platform::TreeDeletion> deletion;
+        std::vector<std::wstring> scheduled;
+    } cases[] = {
+        {"files in use, and the folders that hold them",
+         platform::TreeDeletion{{{L"run/sub/locked.dll", Files::kInUse},
+                                 {L"run/sub", Files::kOther},
+                                 {L"run/running.exe", Files::kInUse}},
+                                false},
+         {L"run/sub/locked.dll", L"run/running.exe", L"run"}},
+        {"only the folder itself", platform::TreeDeletion{{}, false}, {L"run"}},
+        {"a failure of another kind",
+         platform::TreeDeletion{{{L"run/odd", Files::kOther}}, true},
+         {}},
+        {"everything gone", platform::TreeDeletion{{}, true}, {}},
+        {"no folder there", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const auto files = std::make_shared<ScriptedTreeFiles>(c.deletion);
         const testing_support::ScopedServices installed(platform::Services{
             .system = nullptr, .clock = nullptr, .https = nullptr, .files = files});
-        DeleteTemporaryFolder(platform::FromFsPath(Run()));
+        DeleteTemporaryFolder(run);
+        EXPECT_EQ(files->scheduled, c.scheduled) << c.what;
     }
-    // A folder that is not empty is no folder in use: only the run's folder itself is left to
-    // the restart with the files, whatever made its removal fail.
-    std::vector<std::wstring> expected = {platform::FromFsPath(Run() / "sub" / "locked.dll"),
-                                          platform::FromFsPath(Run() / "running.exe"),
-                                          platform::FromFsPath(Run())};
-    std::sort(expected.begin(), expected.end());
-    std::sort(files->scheduled.begin(), files->scheduled.end());
-    EXPECT_EQ(files->scheduled, expected);
-    EXPECT_FALSE(fs::exists(Run() / "done.exe"));
-    EXPECT_FALSE(fs::exists(Run() / "sub" / "free.dll"));
-    EXPECT_TRUE(fs::exists(Run() / "running.exe")) << "left for the restart";
 }
 
 }  // namespace

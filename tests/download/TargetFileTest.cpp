@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "download/TransferFailure.h"
 #include "platform/Services.h"
+#include "support/Links.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -101,6 +104,64 @@ TEST_F(TargetFileFilesTest, AFileThatFailsItsCheckLeavesThePreviousOneAsItWas) {
     }
     EXPECT_EQ(Read(target), "previous");
     EXPECT_EQ(Entries(), std::vector<std::string>{"setup.exe"});
+}
+
+// Whatever has the target's name or the partial file's name is replaced as it is, never written
+// through: a link there, put by someone who wants the download written elsewhere, goes, and
+// what it points to stays as it was.
+TEST_F(TargetFileFilesTest, WhatHasEitherNameIsReplacedNeverWrittenThrough) {
+    const std::filesystem::path outside = folder_.FsPath() / "outside";
+    const struct {
+        const char* what;
+        const char* name;
+        // Where a link of that name points; none: a file of that name.
+        std::optional<std::filesystem::path> linkTarget;
+    } cases[] = {
+        {"a file the last download left", "~etup.exe", std::nullopt},
+        {"the target's name a link to a file", "setup.exe", outside / "thesis.docx"},
+        {"the partial name a link to a file", "~etup.exe", outside / "thesis.docx"},
+        {"the partial name a link to nothing", "~etup.exe", outside / "made-through-the-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_.FsPath());
+        std::filesystem::create_directories(outside);
+        std::ofstream(outside / "thesis.docx") << "the user's";
+        const std::filesystem::path taken = folder_.FsPath() / c.name;
+        if (!c.linkTarget) {
+            std::ofstream(taken) << "left over";
+        } else if (!testing_support::MakeFileLink(*c.linkTarget, taken)) {
+            std::cout << "this system makes no links here: not tried with " << c.what << "\n";
+            continue;
+        }
+        const std::wstring target = folder_.Path() + L"/setup.exe";
+        {
+            TargetFile file(files_, target);
+            file.CheckOpen();
+            file.Write("program", 7);
+            file.Complete(7u, {"reopen failed", false});
+        }
+        EXPECT_EQ(Read(target), "program");
+        EXPECT_FALSE(testing_support::IsLink(std::filesystem::path(target)));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"outside", "setup.exe"}));
+        EXPECT_EQ(Read((outside / "thesis.docx").wstring()), "the user's");
+        EXPECT_FALSE(std::filesystem::exists(outside / "made-through-the-link"));
+    }
+}
+
+// A partial name that cannot be made free fails the download as a file that cannot be
+// written, and what has the name stays.
+TEST_F(TargetFileFilesTest, APartialNameThatCannotBeFreedFailsTheOpen) {
+    std::filesystem::create_directories(folder_.FsPath() / "~etup.exe" / "inside");
+    TargetFile file(files_, folder_.Path() + L"/setup.exe");
+    try {
+        file.CheckOpen();
+        ADD_FAILURE() << "opened";
+    } catch (const TransferFailure& failure) {
+        EXPECT_TRUE(std::string(failure.what()).starts_with("Failed to open file for writing: "))
+            << failure.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.FsPath() / "~etup.exe" / "inside"));
 }
 
 }  // namespace

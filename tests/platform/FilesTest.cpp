@@ -2,16 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/FilePath.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "support/DeletionBlocker.h"
+#include "support/Links.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -101,6 +105,153 @@ TEST_F(FilesTest, CreateDirectoryTellsANameAlreadyTakenFromOtherFailures) {
                             std::filesystem::directory_iterator()),
               2)
         << "no folder of a refused name";
+}
+
+// A file is only ever made new: whatever has its name already stays as it was, and nothing is
+// made or written where a link of that name points.
+TEST_F(FilesTest, CreateFileMakesOnlyNewFiles) {
+    const std::filesystem::path outside = folder_.FsPath() / "outside";
+    std::filesystem::create_directory(outside);
+    std::ofstream(outside / "thesis.docx") << "the user's";
+    std::filesystem::create_directory(folder_.FsPath() / "folder");
+    Write(L"file", "previous");
+    const struct {
+        const char* what;
+        std::wstring name;
+        // Where a link of that name points; none: no link.
+        std::optional<std::filesystem::path> linkTarget;
+    } cases[] = {
+        {"a file", L"file", std::nullopt},
+        {"a folder", L"folder", std::nullopt},
+        {"a link to a file", L"to-file", outside / "thesis.docx"},
+        {"a link to nothing", L"to-nothing", outside / "made-through-the-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linkTarget &&
+            !testing_support::MakeFileLink(*c.linkTarget, folder_.FsPath() / c.name)) {
+            std::cout << "this system makes no links here: not tried with " << c.what << "\n";
+            continue;
+        }
+        EXPECT_EQ(files_->CreateFile(PathOf(c.name)), nullptr);
+        EXPECT_TRUE(files_->IsAlreadyExists(files_->GetLastError()));
+    }
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"file"), 16), std::optional<std::string>("previous"));
+    EXPECT_EQ(files_->ReadFileStart(platform::FromFsPath(outside / "thesis.docx"), 16),
+              std::optional<std::string>("the user's"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "made-through-the-link"));
+
+    std::unique_ptr<platform::WritableFile> file = files_->CreateFile(PathOf(L"new.exe"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Write("program", 7));
+    ASSERT_TRUE(file->Close());
+    EXPECT_EQ(files_->ReadFileStart(PathOf(L"new.exe"), 16), std::optional<std::string>("program"));
+}
+
+// A folder with things in it, beside a folder of the user's that links in it point to.
+class DeleteTreeTest : public FilesTest {
+protected:
+    std::filesystem::path Tree() const { return folder_.FsPath() / "tree"; }
+    std::filesystem::path Outside() const { return folder_.FsPath() / "outside"; }
+    static void WriteAt(const std::filesystem::path& path) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    }
+    void SetUp() override {
+        WriteAt(Tree() / "setup.exe");
+        WriteAt(Tree() / "offer" / "installer.exe");
+        WriteAt(Tree() / "offer" / "unpacked" / "deep" / "file.dll");
+        std::filesystem::create_directories(Tree() / "empty");
+        WriteAt(Outside() / "thesis.docx");
+        WriteAt(Outside() / "chapters" / "one.docx");
+    }
+    void ExpectOutsideIntact() const {
+        EXPECT_TRUE(std::filesystem::exists(Outside() / "thesis.docx"));
+        EXPECT_TRUE(std::filesystem::exists(Outside() / "chapters" / "one.docx"));
+    }
+};
+
+TEST_F(DeleteTreeTest, DeletesTheFolderWithEverythingInIt) {
+    const std::optional<platform::TreeDeletion> deletion =
+        files_->DeleteTree(platform::FromFsPath(Tree()));
+    ASSERT_TRUE(deletion.has_value());
+    EXPECT_TRUE(deletion->removed);
+    EXPECT_TRUE(deletion->failures.empty());
+    EXPECT_FALSE(std::filesystem::exists(Tree()));
+    ExpectOutsideIntact();
+}
+
+// Links at any depth go as links; nothing is deleted, and nothing made, where they point.
+TEST_F(DeleteTreeTest, RemovesLinksAsLinks) {
+    const struct {
+        std::filesystem::path link;
+        std::filesystem::path target;
+        bool toFolder;
+    } links[] = {
+        {Tree() / "linked-folder", Outside(), true},
+        {Tree() / "offer" / "unpacked" / "deep" / "linked-folder", Outside() / "chapters", true},
+        {Tree() / "offer" / "linked-file", Outside() / "thesis.docx", false},
+        {Tree() / "dangling", Outside() / "missing.docx", false},
+    };
+    for (const auto& l : links) {
+        const bool made = l.toFolder ? testing_support::MakeFolderLink(l.target, l.link)
+                                     : testing_support::MakeFileLink(l.target, l.link);
+        if (!made) GTEST_SKIP() << "this system makes no links here";
+    }
+    const std::optional<platform::TreeDeletion> deletion =
+        files_->DeleteTree(platform::FromFsPath(Tree()));
+    ASSERT_TRUE(deletion.has_value());
+    EXPECT_TRUE(deletion->removed);
+    EXPECT_TRUE(deletion->failures.empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Tree())));
+    ExpectOutsideIntact();
+    EXPECT_FALSE(std::filesystem::exists(Outside() / "missing.docx"));
+}
+
+// Only a folder is deleted; a link that has a folder's name is not that folder.
+TEST_F(DeleteTreeTest, DoesNothingToWhatIsNoFolder) {
+    const bool linked = testing_support::MakeFolderLink(Outside(), folder_.FsPath() / "link");
+    const struct {
+        const char* what;
+        std::filesystem::path path;
+    } cases[] = {
+        {"nothing", folder_.FsPath() / "missing"},
+        {"a file", Tree() / "setup.exe"},
+        {"a link to a folder", folder_.FsPath() / "link"},
+    };
+    for (const auto& c : cases) {
+        if (!linked && c.path.filename() == "link") continue;
+        EXPECT_EQ(files_->DeleteTree(platform::FromFsPath(c.path)), std::nullopt) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Tree() / "setup.exe"));
+    if (linked) {
+        EXPECT_TRUE(testing_support::IsLink(folder_.FsPath() / "link"));
+    }
+    ExpectOutsideIntact();
+}
+
+// What cannot be deleted now is reported with the system's reason, and its folders with theirs;
+// everything else goes.
+TEST_F(DeleteTreeTest, ReportsWhatCannotBeDeleted) {
+    const std::filesystem::path locked = Tree() / "offer" / "installer.exe";
+    // Where the whole folder is kept, nothing else is in it.
+    std::filesystem::rename(Tree() / "offer" / "unpacked", folder_.FsPath() / "unpacked");
+    std::optional<platform::TreeDeletion> deletion;
+    {
+        const testing_support::DeletionBlocker blocker(locked);
+        if (!blocker.Blocking()) GTEST_SKIP() << "nothing keeps a file here";
+        deletion = files_->DeleteTree(platform::FromFsPath(Tree()));
+    }
+    ASSERT_TRUE(deletion.has_value());
+    EXPECT_FALSE(deletion->removed);
+    ASSERT_EQ(deletion->failures.size(), 2u);
+    EXPECT_EQ(deletion->failures[0].path, platform::FromFsPath(locked));
+    EXPECT_TRUE(files_->IsDeniedOrInUse(deletion->failures[0].error));
+    EXPECT_EQ(deletion->failures[1].path, platform::FromFsPath(Tree() / "offer"))
+        << "the folder that holds it, after it";
+    EXPECT_TRUE(std::filesystem::exists(locked));
+    EXPECT_FALSE(std::filesystem::exists(Tree() / "setup.exe"));
+    EXPECT_FALSE(std::filesystem::exists(Tree() / "empty"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -95,17 +97,27 @@ TEST_F(HomeFolderTest, KnownFoldersFollowTheUsersDirsFileAndMustExist) {
     EXPECT_EQ(system.GetKnownFolderPath(platform::KnownFolder::Documents), std::nullopt);
 }
 
+// Each folder is the user's alone (mode 0700, whatever the process's mask lets through) and
+// named by the prefix and six characters mkdtemp draws at random.
 TEST(PosixSystemTest, UniqueFolderIsPrivateAndFresh) {
     testing_support::TempFolder temp;
     const PosixSystem system;
-    const auto first = system.CreateUniqueFolder(temp.Path(), L"ISV");
-    const auto second = system.CreateUniqueFolder(temp.Path(), L"ISV");
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(*first, *second);
-    EXPECT_EQ(std::filesystem::path(*first).filename().wstring().rfind(L"ISV", 0), 0u);
-    struct stat info {};
-    ASSERT_EQ(::stat(std::filesystem::path(*first).c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const mode_t previousMask = ::umask(0);
+    std::set<std::wstring> made;
+    for (int i = 0; i < 4; ++i) {
+        const auto folder = system.CreateUniqueFolder(temp.Path(), L"ISV");
+        ASSERT_TRUE(folder.has_value());
+        made.insert(*folder);
+        const std::wstring name = std::filesystem::path(*folder).filename().wstring();
+        EXPECT_EQ(name.size(), 3u + 6u);
+        EXPECT_TRUE(name.starts_with(L"ISV"));
+        struct stat info {};
+        ASSERT_EQ(::lstat(std::filesystem::path(*folder).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+    ::umask(previousMask);
+    EXPECT_EQ(made.size(), 4u);
     EXPECT_EQ(system.CreateUniqueFolder(temp.Path() + L"/missing", L"ISV"), std::nullopt);
 }
 

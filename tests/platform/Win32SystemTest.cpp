@@ -1,17 +1,24 @@
 #ifdef _WIN32
 #include "platform/win32/Win32System.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/FilePath.h"
 #include "platform/TextCodec.h"
 #include "platform/VersionResource.h"
+#include "platform/win32/PrivateFolderSecurity.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -100,23 +107,220 @@ TEST(Win32SystemTest, TempPathIsAnExistingFolderEndingInABackslash) {
     EXPECT_TRUE(IsDirectory(*temp)) << platform::EncodeUtf8(*temp);
 }
 
-TEST(Win32SystemTest, UniqueFoldersAreNewFoldersNamedByThePrefix) {
+// Each name is the prefix, 16 upper-case hexadecimal digits and ".tmp". A counter, a clock or a
+// process number would put the names of folders made one after another close together, so
+// the next one could be told from the last; random ones lie far apart.
+TEST(Win32SystemTest, UniqueFoldersHaveNamesNobodyCanTellInAdvance) {
+    constexpr std::size_t kFolders = 8;
+    constexpr std::size_t kDigits = 16;
     const testing_support::TempFolder parent;
     const Win32System system;
-    const std::optional<std::wstring> first = system.CreateUniqueFolder(parent.Path(), L"ISV");
-    const std::optional<std::wstring> second = system.CreateUniqueFolder(parent.Path(), L"ISV");
-    ASSERT_TRUE(first.has_value());
-    ASSERT_TRUE(second.has_value());
-    EXPECT_NE(*first, *second);
-
     std::set<std::wstring> made;
-    for (const auto& entry : std::filesystem::directory_iterator(parent.FsPath())) {
-        // The placeholder file that reserved each name has become the folder.
-        EXPECT_TRUE(entry.is_directory()) << entry.path().string();
-        EXPECT_TRUE(entry.path().filename().wstring().starts_with(L"ISV")) << entry.path().string();
-        made.insert(entry.path().wstring());
+    std::vector<std::uint64_t> numbers;
+    for (std::size_t i = 0; i < kFolders; ++i) {
+        const std::optional<std::wstring> folder = system.CreateUniqueFolder(parent.Path(), L"ISV");
+        ASSERT_TRUE(folder.has_value());
+        ASSERT_TRUE(IsDirectory(*folder));
+        made.insert(*folder);
+        const std::wstring name = std::filesystem::path(*folder).filename().wstring();
+        ASSERT_EQ(name.size(), 3 + kDigits + 4) << platform::EncodeUtf8(name);
+        EXPECT_TRUE(name.starts_with(L"ISV")) << platform::EncodeUtf8(name);
+        EXPECT_TRUE(name.ends_with(L".tmp")) << platform::EncodeUtf8(name);
+        const std::wstring digits = name.substr(3, kDigits);
+        EXPECT_EQ(digits.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos)
+            << platform::EncodeUtf8(name);
+        numbers.push_back(std::stoull(digits, nullptr, 16));
     }
-    EXPECT_EQ(made, (std::set<std::wstring>{*first, *second}));
+    EXPECT_EQ(made.size(), kFolders);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+            const std::uint64_t distance =
+                numbers[i] > numbers[j] ? numbers[i] - numbers[j] : numbers[j] - numbers[i];
+            EXPECT_GT(distance, std::uint64_t{1} << 32) << i << " and " << j;
+        }
+    }
+    std::set<std::wstring> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(parent.FsPath())) {
+        listed.insert(entry.path().wstring());
+    }
+    EXPECT_EQ(listed, made) << "nothing but the folders";
+}
+
+// A folder's access list as the system reads it back.
+struct AccessList {
+    bool isProtected = false;
+    // Each entry: who (as text), what it allows, and its flags.
+    struct Entry {
+        BYTE type;
+        BYTE flags;
+        ACCESS_MASK mask;
+        std::wstring sid;
+    };
+    std::vector<Entry> entries;
+};
+
+std::wstring SidText(PSID sid) {
+    LPWSTR text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text)) return L"?";
+    std::wstring result = text;
+    ::LocalFree(text);
+    return result;
+}
+
+AccessList AccessListOf(PSECURITY_DESCRIPTOR descriptor) {
+    AccessList list;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (::GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+        list.isProtected = (control & SE_DACL_PROTECTED) != 0;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (!::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return list;
+    for (DWORD i = 0; present && dacl != nullptr && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(dacl, i, &ace)) continue;
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+        list.entries.push_back({allowed->Header.AceType, allowed->Header.AceFlags, allowed->Mask,
+                                SidText(const_cast<DWORD*>(&allowed->SidStart))});
+    }
+    return list;
+}
+
+std::optional<AccessList> ReadAccessList(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    AccessList list = AccessListOf(descriptor);
+    ::LocalFree(descriptor);
+    return list;
+}
+
+// Whether the file system keeps the access list a folder is made with. Wine's does not: it
+// reads one back made up from the Unix file mode.
+bool SystemKeepsAccessLists(const std::wstring& parent) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;SY)", SDDL_REVISION_1,
+                                                                &descriptor, nullptr)) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
+    const std::wstring folder = parent + L"\\probe";
+    const bool made = ::CreateDirectoryW(folder.c_str(), &attributes) != FALSE;
+    ::LocalFree(descriptor);
+    if (!made) return false;
+    const std::optional<AccessList> list = ReadAccessList(folder);
+    ::RemoveDirectoryW(folder.c_str());
+    return list && list->isProtected && list->entries.size() == 1 &&
+           list->entries[0].sid == L"S-1-5-18";
+}
+
+std::wstring CurrentUserSid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return L"?";
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> record(size);
+    const bool read = ::GetTokenInformation(token, TokenUser, record.data(), size, &size);
+    ::CloseHandle(token);
+    return read ? SidText(reinterpret_cast<TOKEN_USER*>(record.data())->User.Sid) : L"?";
+}
+
+const wchar_t* const kSystemSid = L"S-1-5-18";
+const wchar_t* const kAdministratorsSid = L"S-1-5-32-544";
+
+// The rules of a private folder: protected, so nothing of the folder it is made in is added;
+// full control for each of `sids` and no one else, handed down to what is made in it.
+void ExpectPrivateFolderRules(const AccessList& list, const std::set<std::wstring>& sids) {
+    EXPECT_TRUE(list.isProtected);
+    std::set<std::wstring> named;
+    for (const AccessList::Entry& entry : list.entries) {
+        named.insert(entry.sid);
+        EXPECT_EQ(entry.type, ACCESS_ALLOWED_ACE_TYPE) << platform::EncodeUtf8(entry.sid);
+        EXPECT_EQ(entry.flags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)
+            << platform::EncodeUtf8(entry.sid) << ": inherited, or not handed down";
+        EXPECT_EQ(entry.mask, static_cast<ACCESS_MASK>(FILE_ALL_ACCESS))
+            << platform::EncodeUtf8(entry.sid);
+    }
+    EXPECT_EQ(list.entries.size(), sids.size());
+    EXPECT_EQ(named, sids);
+}
+
+// The rules as they are handed to the system: the user has a place in them only when the
+// process runs without administrator rights.
+TEST(Win32SystemTest, PrivateFolderRulesAdmitTheUserOnlyWithoutAdministratorRights) {
+    const std::wstring user = CurrentUserSid();
+    ASSERT_NE(user, L"?");
+    const struct {
+        bool withUser;
+        std::set<std::wstring> sids;
+    } cases[] = {
+        {false, {kSystemSid, kAdministratorsSid}},
+        {true, {kSystemSid, kAdministratorsSid, user}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withUser ? "without administrator rights" : "elevated");
+        platform::win32::PrivateFolderSecurity security(c.withUser);
+        ASSERT_NE(security.Attributes(), nullptr);
+        ExpectPrivateFolderRules(AccessListOf(security.Attributes()->lpSecurityDescriptor), c.sids);
+    }
+}
+
+// The folder's rules as the system reads them back: its own, whatever the rules of the folder
+// it was made in; what is made in it gets the same entries, as inherited ones.
+TEST(Win32SystemTest, UniqueFoldersHaveAccessRulesOfTheirOwn) {
+    const testing_support::TempFolder parent;
+    if (!SystemKeepsAccessLists(parent.Path())) {
+        GTEST_SKIP() << "this file system keeps no access lists of its own (Wine)";
+    }
+    const std::wstring user = CurrentUserSid();
+    ASSERT_NE(user, L"?");
+    const auto madeWith = [&parent](bool withUser, const wchar_t* name) -> std::wstring {
+        platform::win32::PrivateFolderSecurity security(withUser);
+        const std::wstring path = parent.Path() + L"\\" + name;
+        return ::CreateDirectoryW(path.c_str(), security.Attributes()) ? path : L"";
+    };
+    const bool elevated = platform::win32::PrivateFolderSecurity::IsElevated();
+    const struct {
+        const char* what;
+        std::wstring folder;
+        std::set<std::wstring> sids;
+    } cases[] = {
+        {"the run's folder, for this process",
+         Win32System().CreateUniqueFolder(parent.Path(), L"ISV").value_or(L""),
+         elevated ? std::set<std::wstring>{kSystemSid, kAdministratorsSid}
+                  : std::set<std::wstring>{kSystemSid, kAdministratorsSid, user}},
+        {"for an elevated process", madeWith(false, L"elevated"), {kSystemSid, kAdministratorsSid}},
+        {"for a process without administrator rights",
+         madeWith(true, L"user"),
+         {kSystemSid, kAdministratorsSid, user}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.folder.empty());
+        const std::optional<AccessList> list = ReadAccessList(c.folder);
+        ASSERT_TRUE(list.has_value());
+        ExpectPrivateFolderRules(*list, c.sids);
+
+        // Only where this process may write.
+        if (!elevated && c.sids.count(user) == 0) continue;
+        const std::wstring file = c.folder + L"\\setup.exe";
+        const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        ::CloseHandle(handle);
+        const std::optional<AccessList> fileList = ReadAccessList(file);
+        ASSERT_TRUE(fileList.has_value());
+        std::set<std::wstring> fileSids;
+        for (const AccessList::Entry& entry : fileList->entries) {
+            fileSids.insert(entry.sid);
+            EXPECT_NE(entry.flags & INHERITED_ACE, 0) << platform::EncodeUtf8(entry.sid);
+        }
+        EXPECT_EQ(fileSids, c.sids) << "the file's entries";
+    }
 }
 
 TEST(Win32SystemTest, NoUniqueFolderInAFolderThatDoesNotExist) {

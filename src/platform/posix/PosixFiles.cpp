@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/TextCodec.h"
 
@@ -39,6 +40,67 @@ bool HasRefusedName(const std::wstring& path) {
         if (IsRefusedInName(path[i])) return true;
     }
     return false;
+}
+
+using Folder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// The names in an open folder other than "." and "..", read before anything in it changes.
+// A folder that stops being readable halfway gives the names read so far: what is left in it
+// then makes the folder's own removal fail.
+std::vector<std::string> ReadNames(DIR* folder) {
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    return names;
+}
+
+void AddFailure(std::vector<TreeDeletionFailure>& failures, const std::wstring& path, int error) {
+    failures.push_back({path, static_cast<std::uint32_t>(error)});
+}
+
+// Empties the folder open as `descriptor` (which this takes over) through that descriptor:
+// every item is reached relative to it, so no path is looked up again on the way down.
+void DeleteContents(int descriptor, const std::wstring& path,
+                    std::vector<TreeDeletionFailure>& failures) {
+    const Folder folder(::fdopendir(descriptor), ::closedir);
+    if (!folder) {
+        AddFailure(failures, path, errno);
+        ::close(descriptor);
+        return;
+    }
+    const int parent = ::dirfd(folder.get());
+    for (const std::string& name : ReadNames(folder.get())) {
+        // A name that is no UTF-8 is still deleted by its bytes; only its report lacks it.
+        const std::wstring itemPath = path + L'/' + DecodeUtf8(name).value_or(std::wstring());
+        // Opened as a folder only when it is one: a link fails here (ELOOP), whatever it
+        // points to, and so does anything that is no folder (ENOTDIR).
+        const int child =
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0) {
+            DeleteContents(child, itemPath, failures);
+            // A link put in the folder's place meanwhile fails here (ENOTDIR) and stays.
+            if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) {
+                AddFailure(failures, itemPath, errno);
+            }
+        } else if (errno == ELOOP || errno == ENOTDIR) {
+            // A file, or a link removed as a link.
+            if (::unlinkat(parent, name.c_str(), 0) != 0 && errno != ENOENT) {
+                AddFailure(failures, itemPath, errno);
+            }
+        } else if (errno != ENOENT) {
+            // A folder that cannot be opened goes only when it is empty; when it is not, the
+            // reason it could not be opened is the one to tell.
+            const int openError = errno;
+            if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) {
+                AddFailure(failures, itemPath, errno == ENOTEMPTY ? openError : errno);
+            }
+        }
+    }
 }
 
 class PosixWritableFile : public WritableFile {
@@ -83,8 +145,10 @@ std::unique_ptr<WritableFile> PosixFiles::CreateFile(const std::wstring& path) c
         Fail(EINVAL);
         return nullptr;
     }
-    const int descriptor =
-        ::open(EncodeUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_EXCL fails on any name that is there, a link too, dangling or not; O_NOFOLLOW says the
+    // same once more for the last part of the path.
+    const int descriptor = ::open(EncodeUtf8(path).c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         FailWithErrno();
         return nullptr;
@@ -145,8 +209,7 @@ bool PosixFiles::DeleteFile(const std::wstring& path) const {
 }
 
 std::optional<std::vector<FolderEntry>> PosixFiles::ListFolder(const std::wstring& path) const {
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(EncodeUtf8(path).c_str()),
-                                                     ::closedir);
+    const Folder folder(::opendir(EncodeUtf8(path).c_str()), ::closedir);
     if (!folder) {
         FailWithErrno();
         return std::nullopt;
@@ -174,6 +237,20 @@ std::optional<std::vector<FolderEntry>> PosixFiles::ListFolder(const std::wstrin
 
 bool PosixFiles::RemoveDirectory(const std::wstring& path) const {
     return ::rmdir(EncodeUtf8(path).c_str()) == 0 || FailWithErrno();
+}
+
+std::optional<TreeDeletion> PosixFiles::DeleteTree(const std::wstring& path) const {
+    const std::string name = EncodeUtf8(path);
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    TreeDeletion deletion;
+    DeleteContents(descriptor, path, deletion.failures);
+    // rmdir never follows a link in the last part of the path.
+    deletion.removed = ::rmdir(name.c_str()) == 0 || FailWithErrno();
+    return deletion;
 }
 
 bool PosixFiles::ScheduleDeleteAtRestart(const std::wstring&) const {

@@ -17,6 +17,7 @@ public:
     bool DeleteFile(const std::wstring& path) const override;
     std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& path) const override;
     bool RemoveDirectory(const std::wstring& path) const override;
+    std::optional<TreeDeletion> DeleteTree(const std::wstring& path) const override;
     bool ScheduleDeleteAtRestart(const std::wstring& path) const override;
     bool IsDeniedOrInUse(std::uint32_t error) const override;
     bool IsAlreadyExists(std::uint32_t error) const override;

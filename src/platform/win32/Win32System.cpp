@@ -5,10 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/PrivateFolderSecurity.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Api.h"
 
 #include <knownfolders.h>
+// RtlGenRandom (SystemFunction036 of advapi32, a known DLL of the system).
+#include <ntsecapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -24,6 +27,13 @@ constexpr std::int32_t kStatusProcedureNotFound = static_cast<std::int32_t>(0xC0
 // The largest path the wide API handles (with the \\?\ prefix).
 constexpr DWORD kMaxWidePath = 32768;
 const wchar_t* const kFallbackDriveRoot = L"C:\\";
+
+// A run's folder is named by the prefix, 16 hexadecimal digits from the system's random
+// generator and ".tmp": a name nobody can tell from the names before it, unlike the counter
+// GetTempFileNameW takes.
+constexpr std::size_t kUniqueFolderRandomBytes = 8;
+const wchar_t* const kUniqueFolderExtension = L".tmp";
+constexpr int kUniqueFolderAttempts = 16;
 
 using RtlGetVersionFunction = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
 
@@ -60,6 +70,20 @@ std::wstring FullModulePath() {
         if (length < size) return std::wstring(buffer.data(), length);
     }
     return {};
+}
+
+// `count` bytes from the system's random generator, as upper-case hexadecimal digits; nothing
+// when the generator fails.
+std::optional<std::wstring> RandomHexDigits(std::size_t count) {
+    std::vector<unsigned char> bytes(count);
+    if (!::RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size()))) return std::nullopt;
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring text;
+    for (const unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
 }
 
 const KNOWNFOLDERID& KnownFolderId(KnownFolder folder) {
@@ -147,15 +171,22 @@ std::optional<std::wstring> Win32System::GetTempPath() const {
 
 std::optional<std::wstring> Win32System::CreateUniqueFolder(const std::wstring& directory,
                                                             const std::wstring& prefix) const {
-    // GetTempFileNameW claims a name no one else has by creating an empty file under it; the
-    // folder takes the file's place. The folder inherits the access rules of `directory`,
-    // which for the user's temporary directory admit only that user and the administrators.
-    wchar_t name[MAX_PATH] = {};
-    if (::GetTempFileNameW(directory.c_str(), prefix.c_str(), 0, name) == 0) return std::nullopt;
-    ::DeleteFileW(name);
-    // Whatever took the name between the two calls is not ours: no folder then.
-    if (!::CreateDirectoryW(name, nullptr)) return std::nullopt;
-    return std::wstring(name);
+    // Rules of its own from the start: the temporary directory's would let any process of the
+    // user change what this one, perhaps elevated, later runs from the folder.
+    PrivateFolderSecurity security;
+    if (security.Attributes() == nullptr) return std::nullopt;
+    std::wstring base = directory;
+    if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
+    // CreateDirectoryW claims the name and fails when it is taken: a name that someone guessed,
+    // or by chance one already there, is given up for another.
+    for (int attempt = 0; attempt < kUniqueFolderAttempts; ++attempt) {
+        const std::optional<std::wstring> digits = RandomHexDigits(kUniqueFolderRandomBytes);
+        if (!digits) return std::nullopt;
+        const std::wstring path = base + prefix + *digits + kUniqueFolderExtension;
+        if (::CreateDirectoryW(path.c_str(), security.Attributes())) return path;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::wstring Win32System::GetSystemDriveRoot() const {
