@@ -75,7 +75,7 @@ trap cleanup EXIT
 log "packages"
 packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine wine64 wine32:i386 xvfb xauth
+    wine wine64 wine32:i386 xvfb xauth xdotool python3
     cmake ninja-build dpkg-dev ca-certificates googletest nlohmann-json3-dev curl ccache
     fonts-liberation2 fonts-wine imagemagick
 )
@@ -164,6 +164,11 @@ timeout 120 wineserver -w
 # One server for the whole run; without a first program to start it, the first test waits.
 wineserver -p
 timeout 120 "$wine64" cmd /c exit 0
+
+# ---------------------------------------------------------------------------------------------
+# The wizard is started from the user's Downloads folder: nothing put beside it may be loaded.
+log "DLLs planted beside the wizard"
+bash "$repo/scripts/dll-planting.sh" "$test_build/src/tarnwick.exe" "$test_build/dll-planting"
 
 # ---------------------------------------------------------------------------------------------
 log "reference service on port 443"

@@ -98,15 +98,16 @@ void WinHttpDownloader::FailWithLastError(const char* format) const {
 WinHttpDownloader::Exchange WinHttpDownloader::Open(const std::wstring& url,
                                                     const RequestStyle& style,
                                                     int& redirects) const {
-    const std::uint32_t protocols = platform::WinHttpSecureProtocolsFor(*system_);
-
     std::wstring current = url;
     bool secure = false;
     for (;;) {
         Exchange exchange;
         exchange.session = winHttp_->Open(style.userAgent, style.accessType);
         if (!exchange.session) FailWithLastError(kFailedToOpenSession);
-        if (!exchange.session->SetOption(platform::kWinHttpOptionSecureProtocols, protocols)) {
+        if (!platform::SetWinHttpSecureProtocols(*system_, [&](std::uint32_t protocols) {
+                return exchange.session->SetOption(platform::kWinHttpOptionSecureProtocols,
+                                                   protocols);
+            })) {
             FailWithLastError(kFailedToSetSecureProtocols);
         }
         // A URL the platform cannot split names no server to connect to.

@@ -45,8 +45,9 @@ DownloadResult WinInetDownloader::DownloadFile(
         const std::unique_ptr<platform::WinInetSession> internet =
             winInet_->Open(kUserAgent, platform::kInternetOpenTypePreconfig);
         if (!internet) FailWithLastError(kFailedToInitialize);
-        const std::unique_ptr<platform::WinInetUrl> response =
-            internet->OpenUrl(url, platform::kInternetFlagReload);
+        const std::unique_ptr<platform::WinInetUrl> response = internet->OpenUrl(
+            url, platform::kInternetFlagReload | platform::kInternetFlagNoCookies |
+                     platform::kInternetFlagNoCacheWrite);
         if (!response) FailWithLastError(kFailedToOpenUrl);
 
         std::uint32_t status = 0;

@@ -6,9 +6,12 @@
 #include "app/CTarnwickApp.h"
 
 #ifdef _WIN32
+#include "platform/win32/DllSearch.h"
 #include "ui/win32/Win32Backend.h"
 
 int wmain() {
+    // Before anything loads a DLL: the wizard starts from the user's Downloads folder.
+    platform::win32::RestrictDllSearchToSystemFolder();
     CTarnwickApp app(ui::win32::MakeWin32Backend());
     return app.InitInstance();
 }

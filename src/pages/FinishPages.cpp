@@ -1,9 +1,13 @@
 #include "pages/FinishPages.h"
 
+#include <optional>
+
 #include "api/FolderPlaceholders.h"
 #include "app/ConfigurationManager.h"
 #include "app/PageNames.h"
+#include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "ui/Messages.h"
 
 namespace {
@@ -37,6 +41,16 @@ std::vector<ui::ControlTemplate> CommonControls(int textHeight) {
              L"FINISH placeholder"},
         });
     return controls;
+}
+
+// The system's file manager by its full path. By its bare name the shell would look for it in
+// the wizard's own folder first, where any download can put a program of that name; nothing
+// when the system's folder cannot be had.
+std::optional<std::wstring> FileManagerPath() {
+    std::optional<std::wstring> folder = platform::GetSystem()->GetSystemWindowsDirectory();
+    if (!folder || folder->empty()) return std::nullopt;
+    if (folder->back() != L'\\') *folder += L'\\';
+    return *folder + kFileManager;
 }
 
 ui::DialogTemplate FinishTemplate(std::uint16_t id, std::vector<ui::ControlTemplate> controls) {
@@ -115,7 +129,10 @@ void FinishPageDlm::StartChosen() {
     if (dialog.GetCheck(kFinishLaunchRadioId)) {
         platform::GetShell()->Execute(kOpenVerb, path, L"", L"");
     } else if (dialog.GetCheck(kFinishOpenFolderRadioId)) {
-        platform::GetShell()->Execute(kOpenVerb, kFileManager, SelectInFolderParameters(path), L"");
+        if (const std::optional<std::wstring> fileManager = FileManagerPath()) {
+            platform::GetShell()->Execute(kOpenVerb, *fileManager, SelectInFolderParameters(path),
+                                          L"");
+        }
     }
 }
 

@@ -75,6 +75,11 @@ public:
     // The root folder of the system drive: the last resort for a folder to save into.
     virtual std::wstring GetSystemDriveRoot() const = 0;
 
+    // GetSystemWindowsDirectoryW: the system's own Windows folder, the one all users share,
+    // where the system's programs are (its file manager among them). Nothing when it cannot be
+    // had.
+    virtual std::optional<std::wstring> GetSystemWindowsDirectory() const = 0;
+
     // SHGetKnownFolderPath: the folder of the current user, or of the default user profile
     // (the one new accounts are made from) when `defaultUser` is set. Nothing when the folder
     // is unknown or does not exist.

@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kWinHttpSecureProtocolSsl3 = 0x20;
 inline constexpr std::uint32_t kWinHttpSecureProtocolTls1 = 0x80;
 inline constexpr std::uint32_t kWinHttpSecureProtocolTls1_1 = 0x200;
 inline constexpr std::uint32_t kWinHttpSecureProtocolTls1_2 = 0x800;
+inline constexpr std::uint32_t kWinHttpSecureProtocolTls1_3 = 0x2000;
 inline constexpr std::uint32_t kWinHttpFlagBypassProxyCache = 0x100;
 inline constexpr std::uint32_t kWinHttpFlagSecure = 0x800000;
 

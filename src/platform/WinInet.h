@@ -10,6 +10,8 @@ namespace platform {
 // numbers them.
 inline constexpr std::uint32_t kInternetOpenTypePreconfig = 0;
 inline constexpr std::uint32_t kInternetFlagReload = 0x80000000;
+inline constexpr std::uint32_t kInternetFlagNoCookies = 0x80000;
+inline constexpr std::uint32_t kInternetFlagNoCacheWrite = 0x4000000;
 
 // The answer to one URL. Closing the handle (destroying the object) ends the exchange.
 class WinInetUrl {
@@ -32,7 +34,9 @@ public:
 
     // InternetOpenUrlW without extra headers: connects, sends a GET and follows redirects
     // (never from https to plain http) until the final response's headers are in. `flags`
-    // takes kInternetFlagReload. False when no final response arrived.
+    // takes kInternetFlagReload, kInternetFlagNoCookies (no cookie is sent or stored) and
+    // kInternetFlagNoCacheWrite (nothing is kept in the cache). False when no final response
+    // arrived.
     virtual std::unique_ptr<WinInetUrl> OpenUrl(const std::wstring& url, std::uint32_t flags) = 0;
 };
 

@@ -3,6 +3,14 @@
 #include "platform/WinHttp.h"
 
 namespace platform {
+namespace {
+
+// The first system whose WinHTTP speaks TLS 1.3: Windows Server 2022, 10.0 build 20348.
+// Windows 11 (build 22000 on) has it too; Windows 10's own builds stay below.
+constexpr std::uint32_t kFirstTls13Major = 10;
+constexpr std::uint32_t kFirstTls13Build = 20348;
+
+}  // namespace
 
 bool IsWindowsVersionOrGreater(const System& system, std::uint32_t major, std::uint32_t minor,
                                std::uint16_t servicePackMajor) {
@@ -21,11 +29,24 @@ std::uint32_t WinHttpAccessTypeFor(const System& system) {
 }
 
 std::uint32_t WinHttpSecureProtocolsFor(const System& system) {
-    std::uint32_t protocols = kWinHttpSecureProtocolSsl3 | kWinHttpSecureProtocolTls1;
-    if (IsWindowsVersionOrGreater(system, 6, 1, 1)) {
-        protocols |= kWinHttpSecureProtocolTls1_1 | kWinHttpSecureProtocolTls1_2;
+    if (!IsWindowsVersionOrGreater(system, 6, 1, 1)) return kWinHttpSecureProtocolTls1;
+    std::uint32_t protocols = kWinHttpSecureProtocolTls1_2;
+    // The build tells the newer systems apart; only the native call reports it truthfully.
+    OsVersion version;
+    if (system.RtlGetVersion(version) == kStatusSuccess &&
+        (version.major > kFirstTls13Major ||
+         (version.major == kFirstTls13Major && version.build >= kFirstTls13Build))) {
+        protocols |= kWinHttpSecureProtocolTls1_3;
     }
     return protocols;
+}
+
+bool SetWinHttpSecureProtocols(const System& system,
+                               const std::function<bool(std::uint32_t)>& setSecureProtocols) {
+    const std::uint32_t protocols = WinHttpSecureProtocolsFor(system);
+    if (setSecureProtocols(protocols)) return true;
+    return (protocols & kWinHttpSecureProtocolTls1_3) != 0 &&
+           setSecureProtocols(protocols & ~kWinHttpSecureProtocolTls1_3);
 }
 
 }  // namespace platform

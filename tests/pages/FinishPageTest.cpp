@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ConfigurationManager.h"
 #include "pages/FinishPages.h"
+#include "platform/TextCodec.h"
+#include "support/FakeSystem.h"
 #include "support/PageTest.h"
 #include "support/RecordingShell.h"
 #include "ui/headless/Driver.h"
 
 namespace {
 
+using testing_support::FakeSystem;
 using testing_support::RecordingShell;
 
 class FinishPageTest : public testing_support::PageTest {
@@ -43,15 +47,18 @@ TEST_F(FinishPageTest, TheProductIsStartedOrShownInItsFolder) {
         {"launch, as the page starts", 0, {{L"open", product, L"", L""}}},
         {"open folder",
          kFinishOpenFolderRadioId,
-         {{L"open", L"explorer.exe", L"/select,\"" + product + L"\"", L""}}},
+         {{L"open", L"C:\\Windows\\explorer.exe", L"/select,\"" + product + L"\"", L""}}},
         {"launch again", kFinishLaunchRadioId, {{L"open", product, L"", L""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings->downloadedFilePath = product;
         shell = std::make_shared<RecordingShell>();
-        testing_support::ScopedServices scoped{platform::Services{
-            .system = nullptr, .clock = nullptr, .https = nullptr, .shell = shell}};
+        testing_support::ScopedServices scoped{
+            platform::Services{.system = std::make_shared<FakeSystem>(),
+                               .clock = nullptr,
+                               .https = nullptr,
+                               .shell = shell}};
         buttons.clear();
         LoadLanguageFile(105);
         const auto page = ShowPage<FinishPageDlm>();
@@ -62,6 +69,40 @@ TEST_F(FinishPageTest, TheProductIsStartedOrShownInItsFolder) {
         ASSERT_TRUE(driver.Click(kFinishButtonId));
         EXPECT_EQ(shell->Calls(), c.calls);
         EXPECT_EQ(buttons, (std::vector<ButtonType>{ButtonType::Finish}));
+    }
+}
+
+// The file manager is started by its full path in the system's Windows folder: by its bare name
+// the shell would look in the wizard's own folder first, where any download can put a program
+// named explorer.exe. Without that folder nothing is started, and the wizard still ends.
+TEST_F(FinishPageTest, TheFileManagerIsStartedFromTheWindowsFolder) {
+    const std::wstring product = L"C:\\Users\\Ann\\Downloads\\setup.exe";
+    const std::wstring select = L"/select,\"" + product + L"\"";
+    const struct {
+        std::optional<std::wstring> windowsFolder;
+        std::vector<RecordingShell::Call> calls;
+    } cases[] = {
+        {L"C:\\Windows", {{L"open", L"C:\\Windows\\explorer.exe", select, L""}}},
+        {L"D:\\WINNT\\", {{L"open", L"D:\\WINNT\\explorer.exe", select, L""}}},
+        {L"C:\\", {{L"open", L"C:\\explorer.exe", select, L""}}},
+        {L"", {}},
+        {std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::EncodeUtf8(c.windowsFolder.value_or(L"(none)")));
+        settings->downloadedFilePath = product;
+        auto system = std::make_shared<FakeSystem>();
+        system->windowsFolder = c.windowsFolder;
+        shell = std::make_shared<RecordingShell>();
+        testing_support::ScopedServices scoped{platform::Services{
+            .system = system, .clock = nullptr, .https = nullptr, .shell = shell}};
+        buttons.clear();
+        const auto page = ShowPage<FinishPageDlm>();
+        ASSERT_TRUE(driver.Click(kFinishOpenFolderRadioId));
+        ASSERT_TRUE(driver.Click(kFinishButtonId));
+        EXPECT_EQ(shell->Calls(), c.calls);
+        EXPECT_EQ(buttons, (std::vector<ButtonType>{ButtonType::Finish}));
+        page->Window()->Show(false);
     }
 }
 

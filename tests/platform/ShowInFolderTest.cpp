@@ -128,6 +128,11 @@ TEST_F(ShowInFolderTest, TheFileManagerIsAskedToShowTheFileByItsUri) {
          L"", uriFolder + "setup.exe"},
         {L"open", L"explorer.exe", L"/select,\"My Downloads/setup.exe\"", wideFolder,
          uriFolder + "setup.exe"},
+        // The wizard names the program by its full path in the Windows folder.
+        {L"open", L"C:\\Windows\\explorer.exe", L"/select,\"" + downloads + L"full path.exe\"", L"",
+         uriFolder + "full%20path.exe"},
+        {L"open", L"D:\\WINNT\\EXPLORER.EXE", L"/select,\"" + downloads + L"setup.exe\"", L"",
+         uriFolder + "setup.exe"},
     };
     RecordingFileManager fileManager(bus_.Address());
     std::size_t count = 0;
@@ -245,7 +250,9 @@ TEST_F(ShowInFolderTest, OtherProgramCallsAreRefusedWithoutAskingAnyone) {
         {L"print", L"explorer.exe", select},
         {L"explore", L"explorer.exe", select},
         {L"open", L"explorer", select},
-        {L"open", L"C:\\Windows\\explorer.exe", select},
+        {L"open", L"C:\\Windows\\notexplorer.exe", select},
+        {L"open", L"C:\\Windows\\explorer.exe\\", select},
+        {L"open", L"C:\\Windows\\explorer.exe.lnk", select},
         {L"open", L"notepad.exe", select},
         {L"open", file, select},
         {L"open", L"", select},

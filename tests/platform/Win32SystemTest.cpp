@@ -341,6 +341,15 @@ TEST(Win32SystemTest, SystemDriveRootIsTheRootOfTheWindowsDrive) {
     EXPECT_EQ(Lower(windows->substr(0, 3)), Lower(root));
 }
 
+// The folder the finish page starts the file manager from: the system's own, which holds it.
+TEST(Win32SystemTest, TheWindowsFolderHoldsTheFileManager) {
+    const Win32System system;
+    const std::optional<std::wstring> windows = system.GetSystemWindowsDirectory();
+    ASSERT_TRUE(windows.has_value());
+    EXPECT_EQ(Lower(*windows), Lower(system.GetEnvironmentVariable(L"SystemRoot").value_or(L"")));
+    EXPECT_TRUE(system.PathFileExists(*windows + L"\\explorer.exe"));
+}
+
 TEST(Win32SystemTest, KnownFoldersOfTheUserExist) {
     const Win32System system;
     for (KnownFolder folder : {KnownFolder::Downloads, KnownFolder::Documents, KnownFolder::Desktop,

@@ -20,9 +20,9 @@ using testing_support::DevServer;
 using testing_support::FakeSystem;
 
 std::shared_ptr<FakeSystem> WindowsVersion(std::uint32_t major, std::uint32_t minor,
-                                           std::uint16_t servicePack) {
+                                           std::uint16_t servicePack, std::uint32_t build = 7601) {
     auto system = std::make_shared<FakeSystem>();
-    system->version = platform::OsVersion{major, minor, 7601, 2, L"", servicePack, 0};
+    system->version = platform::OsVersion{major, minor, build, 2, L"", servicePack, 0};
     return system;
 }
 
@@ -105,8 +105,8 @@ TEST_F(WinHttpsClientServerTest, SendsTheBodyAndHeadersAsGiven) {
     EXPECT_EQ(sent[1], json::array({"X-Second", "2"}));
 }
 
-// TLS 1.1 and 1.2 are offered from Windows 7 with its first service pack on; before that only
-// SSL 3.0 and TLS 1.0, which the reference service (TLS 1.2 and newer) does not speak.
+// TLS 1.2 is offered from Windows 7 with its first service pack on, with TLS 1.3 from Windows 11
+// on; before that only TLS 1.0, which the reference service (TLS 1.2 and newer) does not speak.
 TEST_F(WinHttpsClientServerTest, NewerTlsVersionsFromWindows7ServicePack1On) {
     // Each case names the server in a spelling of its own. Wine keeps connections open across
     // sessions, by host name as spelled, and would hand an earlier session's TLS connection to
@@ -115,19 +115,21 @@ TEST_F(WinHttpsClientServerTest, NewerTlsVersionsFromWindows7ServicePack1On) {
         std::uint32_t major;
         std::uint32_t minor;
         std::uint16_t servicePack;
+        std::uint32_t build;
         const wchar_t* host;
         bool connects;
     } cases[] = {
-        {6, 0, 2, L"Localhost", false}, {6, 1, 0, L"lOcalhost", false},
-        {6, 1, 1, L"loCalhost", true},  {6, 2, 0, L"locAlhost", true},
-        {10, 0, 0, L"localHost", true},
+        {6, 0, 2, 6002, L"Localhost", false},  {6, 1, 0, 7600, L"lOcalhost", false},
+        {6, 1, 1, 7601, L"loCalhost", true},   {6, 2, 0, 9200, L"locAlhost", true},
+        {10, 0, 0, 19045, L"localHost", true}, {10, 0, 0, 22000, L"LOCALhost", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << " SP" << c.servicePack);
+        SCOPED_TRACE(testing::Message()
+                     << c.major << "." << c.minor << "." << c.build << " SP" << c.servicePack);
         std::string response;
         std::int32_t status = 0;
-        EXPECT_EQ(Post(WindowsVersion(c.major, c.minor, c.servicePack), c.host, "{}", {}, response,
-                       status),
+        EXPECT_EQ(Post(WindowsVersion(c.major, c.minor, c.servicePack, c.build), c.host, "{}", {},
+                       response, status),
                   c.connects);
         EXPECT_EQ(status, c.connects ? 200 : 0);
     }

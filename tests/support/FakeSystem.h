@@ -22,6 +22,7 @@ public:
     std::optional<std::wstring> tempPath;
     bool createFolderFails = false;
     std::wstring driveRoot = L"C:\\";
+    std::optional<std::wstring> windowsFolder = L"C:\\Windows";
     std::map<platform::KnownFolder, std::wstring> knownFolders;
     // The default user profile's folders.
     std::map<platform::KnownFolder, std::wstring> defaultUserFolders;
@@ -60,6 +61,7 @@ public:
     std::optional<std::wstring> CreateUniqueFolder(const std::wstring& directory,
                                                    const std::wstring& prefix) const override;
     std::wstring GetSystemDriveRoot() const override { return driveRoot; }
+    std::optional<std::wstring> GetSystemWindowsDirectory() const override { return windowsFolder; }
     using platform::System::GetKnownFolderPath;
     std::optional<std::wstring> GetKnownFolderPath(platform::KnownFolder folder,
                                                    bool defaultUser) const override;

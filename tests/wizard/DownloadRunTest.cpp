@@ -70,9 +70,10 @@ TEST_F(DownloadRunTest, TheProductArrivesAndTheOffersAreInstalled) {
     EXPECT_EQ(EventsWithCode(3),
               (std::vector<Event>{{3, "", ""}, {3, "f-lumen", ""}, {3, "f-parcel", ""}}));
     const std::string product = (DownloadsDir() / "QuorvanePhotoStudioSetup.exe").string();
-    const json shell = {
-        {"shell",
-         {{"verb", "open"}, {"file", "explorer.exe"}, {"params", "/select,\"" + product + "\""}}}};
+    const json shell = {{"shell",
+                         {{"verb", "open"},
+                          {"file", "C:\\Windows\\explorer.exe"},
+                          {"params", "/select,\"" + product + "\""}}}};
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), shell), run.lines.end());
     EXPECT_TRUE(LeftInTemp().empty()) << "Finish takes the run's folder away";
 }

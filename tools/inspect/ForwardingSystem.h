@@ -31,6 +31,9 @@ public:
         return inner_->CreateUniqueFolder(directory, prefix);
     }
     std::wstring GetSystemDriveRoot() const override { return inner_->GetSystemDriveRoot(); }
+    std::optional<std::wstring> GetSystemWindowsDirectory() const override {
+        return inner_->GetSystemWindowsDirectory();
+    }
     using platform::System::GetKnownFolderPath;
     std::optional<std::wstring> GetKnownFolderPath(platform::KnownFolder folder,
                                                    bool defaultUser) const override {

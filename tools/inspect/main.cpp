@@ -9,6 +9,10 @@
 #include "RequestCommand.h"
 #include "RunCommand.h"
 
+#ifdef _WIN32
+#include "platform/win32/DllSearch.h"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -24,6 +28,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Before anything loads a DLL, as the wizard does: the tool loads what the wizard loads.
+    platform::win32::RestrictDllSearchToSystemFolder();
+#endif
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
         std::cerr << kUsage;

@@ -29,6 +29,9 @@ void ApplyConnectionOptions(CURL* handle, const CurlOptions& options, CurlSlist&
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    // TLS 1.2 and newer, as far up as the TLS library goes: a server could talk a client that
+    // offers the older versions down to their known weaknesses.
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     // A stalled exchange: less than one byte a second for the whole stall time.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);

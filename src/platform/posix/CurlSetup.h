@@ -20,9 +20,10 @@ struct CurlOptions {
 // How many redirects the platform's clients follow on their own before they give up.
 inline constexpr long kMaxAutomaticRedirects = 10;
 
-// The settings every transfer of ours shares: verified certificates, the trusted authorities,
-// the connect-to mapping (kept alive in `connectTo` for as long as the handle runs), time
-// limits so that no call waits forever, and no signals (transfers run on worker threads).
+// The settings every transfer of ours shares: TLS 1.2 and newer, verified certificates, the
+// trusted authorities, the connect-to mapping (kept alive in `connectTo` for as long as the
+// handle runs), time limits so that no call waits forever, and no signals (transfers run on
+// worker threads).
 void ApplyConnectionOptions(CURL* handle, const CurlOptions& options, CurlSlist& connectTo);
 
 // Splits an absolute http or https URL as the platform's URL splitter does; false when it

@@ -11,34 +11,10 @@
 namespace platform::posix {
 namespace {
 
-// The lowest and highest TLS version among the secure-protocol flags, as libcurl names them.
-// SSL 3.0 is left out: the TLS library has no such protocol left.
-long TlsVersionRange(std::uint32_t protocols) {
-    struct Version {
-        std::uint32_t flag;
-        long minimum;
-        long maximum;
-    };
-    static constexpr Version kVersions[] = {
-        {kWinHttpSecureProtocolTls1, CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0},
-        {kWinHttpSecureProtocolTls1_1, CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1},
-        {kWinHttpSecureProtocolTls1_2, CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2},
-    };
-    long minimum = 0;
-    long maximum = 0;
-    for (const Version& version : kVersions) {
-        if ((protocols & version.flag) == 0) continue;
-        if (minimum == 0) minimum = version.minimum;
-        maximum = version.maximum;
-    }
-    return minimum | maximum;
-}
-
 // What a request needs to know of the session and the connection it was opened on.
 struct RequestSettings {
     CurlOptions options;
     std::optional<std::string> userAgent;
-    std::optional<std::uint32_t> secureProtocols;
     std::string host;
     std::uint16_t port = 0;
 };
@@ -62,12 +38,6 @@ public:
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         if (settings.userAgent) curl_easy_setopt(h, CURLOPT_USERAGENT, settings.userAgent->c_str());
-        if (secure && settings.secureProtocols) {
-            const long range = TlsVersionRange(*settings.secureProtocols);
-            // No TLS version left to offer: no handshake can succeed.
-            if (range == 0) setupError_ = CURLE_SSL_CONNECT_ERROR;
-            curl_easy_setopt(h, CURLOPT_SSLVERSION, range);
-        }
         if ((flags & kWinHttpFlagBypassProxyCache) != 0) {
             AppendToSlist(headers_, "Pragma: no-cache");
             AppendToSlist(headers_, "Cache-Control: no-cache");
@@ -198,7 +168,9 @@ public:
 
     bool SetOption(std::uint32_t option, std::uint32_t value) override {
         if (option != kWinHttpOptionSecureProtocols) return FailWith(CURLE_UNKNOWN_OPTION);
-        settings_.secureProtocols = value;
+        // The Windows versions are the Windows client's business: here every transfer offers
+        // TLS 1.2 and newer (ApplyConnectionOptions).
+        (void)value;
         return true;
     }
 

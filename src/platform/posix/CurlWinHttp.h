@@ -6,8 +6,9 @@
 namespace platform::posix {
 
 // The first download transfer's HTTP client on libcurl. Like the platform's client it leaves
-// every redirect to the caller, sends a user agent only when given one, and offers exactly the
-// TLS versions the secure-protocols option names. Both proxy access types take the proxy the
+// every redirect to the caller and sends a user agent only when given one. It takes the
+// secure-protocols option, whose versions are those of a Windows system, and offers TLS 1.2 and
+// newer as every client of ours on Linux does. Both proxy access types take the proxy the
 // environment names, which is what the system's settings are on Linux. Error codes are
 // libcurl's.
 class CurlWinHttp : public WinHttp {

@@ -6,10 +6,11 @@
 namespace platform::posix {
 
 // The fallback transfer's internet client on libcurl. Like the platform's client it follows
-// redirects itself (up to ten; from https only to https) and uses the TLS library's own choice
-// of versions. libcurl keeps no cache, so every request reaches the server, as
-// kInternetFlagReload asks. The proxy is the one the environment names. Error codes are
-// libcurl's.
+// redirects itself (up to ten; from https only to https); like every client of ours on Linux
+// it offers TLS 1.2 and newer. libcurl keeps no cache and, without its cookie engine, no
+// cookies: every request reaches the server, as kInternetFlagReload asks, and nothing of it is
+// kept, as kInternetFlagNoCookies and kInternetFlagNoCacheWrite ask. The proxy is the one the
+// environment names. Error codes are libcurl's.
 class CurlWinInet : public WinInet {
 public:
     CurlWinInet();

@@ -22,7 +22,9 @@ std::optional<std::wstring> ExplorerSelection(const std::wstring& file,
                                               const std::wstring& parameters) {
     constexpr std::wstring_view kProgram = L"explorer.exe";
     constexpr std::wstring_view kSwitch = L"/select,";
-    if (file.size() != kProgram.size() || !StartsWithIgnoringCase(file, kProgram)) {
+    // The program's name, after the folder the wizard names it in, if any.
+    const std::wstring_view name = std::wstring_view(file).substr(file.find_last_of(L"\\/") + 1);
+    if (name.size() != kProgram.size() || !StartsWithIgnoringCase(name, kProgram)) {
         return std::nullopt;
     }
     if (!StartsWithIgnoringCase(parameters, kSwitch)) return std::nullopt;

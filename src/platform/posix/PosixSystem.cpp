@@ -25,6 +25,7 @@ constexpr std::int32_t kStatusUnsuccessful = static_cast<std::int32_t>(0xC000000
 // programs share, and add-on programs installed for the whole machine.
 constexpr const char* kMachineDataFolder = "/var/lib";
 constexpr const char* kProgramFolder = "/opt";
+constexpr const wchar_t* kDefaultWindowsFolder = L"C:\\Windows";
 
 std::wstring Wide(const std::string& text) {
     return DecodeUtf8(text).value_or(std::wstring());
@@ -94,6 +95,13 @@ std::optional<std::wstring> PosixSystem::CreateUniqueFolder(const std::wstring& 
 
 std::wstring PosixSystem::GetSystemDriveRoot() const {
     return L"/";
+}
+
+std::optional<std::wstring> PosixSystem::GetSystemWindowsDirectory() const {
+    // Linux has no such folder. The one path made from it names Windows' file manager, which
+    // the Linux shell knows by its name (ExplorerSelect.h); the folder is the one Windows is
+    // installed into unless told otherwise.
+    return kDefaultWindowsFolder;
 }
 
 std::optional<std::wstring> PosixSystem::GetKnownFolderPath(KnownFolder folder,

@@ -11,6 +11,7 @@
 #undef GetDiskFreeSpaceEx
 #undef GetEnvironmentVariable
 #undef GetModuleFileName
+#undef GetSystemWindowsDirectory
 #undef GetTempPath
 #undef PathFileExists
 #undef VerifyVersionInfo

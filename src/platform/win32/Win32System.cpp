@@ -190,10 +190,14 @@ std::optional<std::wstring> Win32System::CreateUniqueFolder(const std::wstring& 
 }
 
 std::wstring Win32System::GetSystemDriveRoot() const {
-    const std::optional<std::wstring> windows = ReadSizedString(
-        [](wchar_t* buffer, DWORD size) { return ::GetSystemWindowsDirectoryW(buffer, size); });
+    const std::optional<std::wstring> windows = GetSystemWindowsDirectory();
     if (!windows || windows->size() < 2 || (*windows)[1] != L':') return kFallbackDriveRoot;
     return windows->substr(0, 2) + L"\\";
+}
+
+std::optional<std::wstring> Win32System::GetSystemWindowsDirectory() const {
+    return ReadSizedString(
+        [](wchar_t* buffer, DWORD size) { return ::GetSystemWindowsDirectoryW(buffer, size); });
 }
 
 std::optional<std::wstring> Win32System::GetKnownFolderPath(KnownFolder folder,

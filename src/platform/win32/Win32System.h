@@ -16,6 +16,7 @@ public:
     std::optional<std::wstring> CreateUniqueFolder(const std::wstring& directory,
                                                    const std::wstring& prefix) const override;
     std::wstring GetSystemDriveRoot() const override;
+    std::optional<std::wstring> GetSystemWindowsDirectory() const override;
     using System::GetKnownFolderPath;
     std::optional<std::wstring> GetKnownFolderPath(KnownFolder folder,
                                                    bool defaultUser) const override;

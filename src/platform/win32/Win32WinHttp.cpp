@@ -21,6 +21,7 @@ static_assert(kWinHttpSecureProtocolSsl3 == WINHTTP_FLAG_SECURE_PROTOCOL_SSL3);
 static_assert(kWinHttpSecureProtocolTls1 == WINHTTP_FLAG_SECURE_PROTOCOL_TLS1);
 static_assert(kWinHttpSecureProtocolTls1_1 == WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1);
 static_assert(kWinHttpSecureProtocolTls1_2 == WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2);
+static_assert(kWinHttpSecureProtocolTls1_3 == WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3);
 static_assert(kWinHttpFlagBypassProxyCache == WINHTTP_FLAG_BYPASS_PROXY_CACHE);
 static_assert(kWinHttpFlagSecure == WINHTTP_FLAG_SECURE);
 

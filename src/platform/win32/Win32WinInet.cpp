@@ -15,6 +15,8 @@ namespace {
 
 static_assert(kInternetOpenTypePreconfig == INTERNET_OPEN_TYPE_PRECONFIG);
 static_assert(kInternetFlagReload == INTERNET_FLAG_RELOAD);
+static_assert(kInternetFlagNoCookies == INTERNET_FLAG_NO_COOKIES);
+static_assert(kInternetFlagNoCacheWrite == INTERNET_FLAG_NO_CACHE_WRITE);
 
 constexpr const wchar_t* kModule = L"wininet.dll";
 constexpr DWORD kConnectTimeoutMs = 60000;

@@ -140,11 +140,12 @@ bool WinHttpsClient::SendHttpsPost(const std::wstring& path, const std::wstring&
     const WinHttpHandle session(::WinHttpOpen(nullptr, WinHttpAccessTypeFor(*system_),
                                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return false;
-    DWORD protocols = WinHttpSecureProtocolsFor(*system_);
-    if (!::WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                            sizeof(protocols))) {
-        return false;
-    }
+    const bool protocolsSet = SetWinHttpSecureProtocols(*system_, [&](std::uint32_t protocols) {
+        DWORD value = protocols;
+        return ::WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &value,
+                                  sizeof(value)) != FALSE;
+    });
+    if (!protocolsSet) return false;
     const WinHttpHandle connection(::WinHttpConnect(session.get(), host.c_str(), kHttpsPort, 0));
     if (!connection) return false;
     const WinHttpHandle request(

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/TextCodec.h"
+#include "platform/win32/DllSearch.h"
 #include "ui/win32/FontCoverage.h"
 #include "ui/win32/Win32Dialog.h"
 #include "ui/win32/Win32MessageBoxes.h"
@@ -35,7 +36,7 @@ public:
         INITCOMMONCONTROLSEX classes{sizeof(classes), kCommonControlClasses};
         ::InitCommonControlsEx(&classes);
         context_ = std::make_shared<Win32Context>(std::make_shared<GdiplusSession>());
-        context_->richEdit.reset(::LoadLibraryW(L"Msftedit.dll"));
+        context_->richEdit.reset(platform::win32::LoadSystemLibrary(L"msftedit.dll"));
         const std::weak_ptr<Win32Context> context = context_;
         boxes_ = std::make_shared<Win32MessageBoxes>([context]() -> HWND {
             const std::shared_ptr<Win32Context> shared = context.lock();
