@@ -266,7 +266,7 @@ TEST_F(DevserverTest, MalformedScriptIsRefusedAndChangesNothing) {
           R"({"/o": [{"status": 200, "delay": 5}]})", R"({"/o": [{"delay_ms": -1}]})",
           R"({"/o": [{"status": 99}]})", R"({"/o": [1]})", R"(["/o"])", "{oops",
           R"({"/o": [{"pad": -1}]})", R"({"/o": [{"pad": "3"}]})", R"({"/o": [{"pad": 67108865}]})",
-          R"({"/o": [{"chunked": 1}]})"}) {
+          R"({"/o": [{"chunked": 1}]})", R"({"/o": [{"hold": 1}]})"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Request("POST", "/_control/script", body).status, 400);
     }
@@ -313,6 +313,20 @@ TEST_F(DevserverTest, DelayedAnswerHoldsUpOnlyItsOwnConnection) {
     EXPECT_LT(quick.elapsed, delay / 2);
     EXPECT_EQ(delayed.status, 200);
     EXPECT_GE(delayed.elapsed, delay);
+}
+
+// A held answer waits for the release however long that takes, and only that answer waits.
+TEST_F(DevserverTest, HeldAnswerGoesOnlyWhenReleased) {
+    ASSERT_EQ(Control("script", {{"/zbd", {{{"hold", true}}}}}).status, 200);
+    auto held = std::async(std::launch::async, [] {
+        HttpsClient other((TlsDir() / "ca.pem").string());
+        return other.Send(Call{.method = "POST", .url = Url("/zbd"), .body = ""});
+    });
+    while (Logged().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Request("GET", "/f/hello.txt").status, 200);
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ASSERT_EQ(Control("release", json::object()).status, 200);
+    EXPECT_EQ(held.get().status, 200);
 }
 
 TEST_F(DevserverTest, RoutesAnswerFilesConfigAndRefusals) {

@@ -105,6 +105,10 @@ void DevServer::Script(const nlohmann::json& script) {
     Control(L"/_control/script", script);
 }
 
+void DevServer::ReleaseHeld() {
+    Control(L"/_control/release", nlohmann::json::object());
+}
+
 std::vector<nlohmann::json> DevServer::Log() {
     const nlohmann::json entries = Control(L"/_control/log", nlohmann::json::object());
     return std::vector<nlohmann::json>(entries.begin(), entries.end());

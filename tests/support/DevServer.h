@@ -40,6 +40,8 @@ public:
     void Reset();
     // Queues answers per path: {"/o": [{"status": 503}, ...]}.
     void Script(const nlohmann::json& script);
+    // Lets every answer held so far ({"hold": true} in a script) go.
+    void ReleaseHeld();
     // Every request the server saw since the last reset, oldest first.
     std::vector<nlohmann::json> Log();
 

@@ -41,6 +41,7 @@ struct Answer {
     std::string body;
     std::chrono::milliseconds delay{0};
     bool drop = false;                // close the connection without answering
+    bool hold = false;                // wait for the test's release before answering
     std::vector<HeaderLine> headers;  // sent besides the usual ones
     BodyShape shape;
 };

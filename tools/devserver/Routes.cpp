@@ -17,6 +17,9 @@ namespace {
 const char* const kJson = "application/json";
 const std::string kControlPrefix = "/_control/";
 const std::string kFilePrefix = "/f/";
+// A held answer goes out after this at the latest: a test that fails before its release must
+// not keep the server from stopping.
+constexpr std::chrono::milliseconds kLongestHold{30000};
 
 Answer Plain(int status, std::string body, std::string contentType = "text/plain") {
     Answer answer;
@@ -80,6 +83,7 @@ Answer Routes::Handle(const Request& request) {
     }
     log_.Record(request, path, query);
     if (auto scripted = scripts_.Next(path)) {
+        if (scripted->hold) held_.Wait(kLongestHold);
         return *scripted;
     }
     return Api(request, path, query);
@@ -168,9 +172,14 @@ Answer Routes::Control(const Request& request, const std::string& path) {
     if (action == "log") {
         return Plain(200, log_.Snapshot(), kJson);
     }
+    if (action == "release") {
+        held_.Release();
+        return Plain(200, "{}", kJson);
+    }
     if (action == "reset") {
         log_.Clear();
         scripts_.Clear();
+        held_.Release();
         return Plain(200, "{}", kJson);
     }
     return NotFound();

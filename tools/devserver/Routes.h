@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "AnswerGate.h"
 #include "Exchange.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
@@ -25,6 +26,7 @@ private:
     std::filesystem::path root_;
     ScriptBook& scripts_;
     RequestLog& log_;
+    AnswerGate held_;
 };
 
 }  // namespace devserver

@@ -42,6 +42,11 @@ Answer ParseAnswer(const nlohmann::json& entry, const std::string& where) {
                 throw std::invalid_argument(where + ": \"drop\" must be true or false");
             }
             answer.drop = value.get<bool>();
+        } else if (key == "hold") {
+            if (!value.is_boolean()) {
+                throw std::invalid_argument(where + ": \"hold\" must be true or false");
+            }
+            answer.hold = value.get<bool>();
         } else if (key == "pad") {
             if (!value.is_number_integer() || value.get<long long>() < 0 ||
                 value.get<long long>() > kMaxPad) {

@@ -20,6 +20,7 @@ using Script = std::map<std::string, std::deque<Answer>>;
 // them and a picture keeps its first bytes, so a test can make an answer as long as it needs
 // that is still the same document.
 // "chunked" sends the body in chunks, without a Content-Length.
+// "hold" keeps the answer back until POST /_control/release (or a reset) lets it go.
 // Throws std::invalid_argument naming the offending entry, so a test with a typo fails loudly
 // instead of silently getting the normal answer.
 Script ParseScript(const nlohmann::json& document);
